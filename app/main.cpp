@@ -1,0 +1,94 @@
+#include "app/options.h"
+#include "app/sim.h"
+#include "app/scenes.h"
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/sdl/sdl_backend.h"
+
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+namespace
+{
+bool ReadScript(const Options& options, std::string& text, std::string& name)
+{
+    if (!options.script || *options.script == "-")
+    {
+        name = "standard input";
+        std::ostringstream buffer;
+        buffer << std::cin.rdbuf();
+        text = buffer.str();
+        return true;
+    }
+    name = *options.script;
+    std::ifstream file(name, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+int Play(const Options& options, const char* argv0)
+{
+    std::string error;
+    auto backend = SdlBackend::Create(540, 960, "Tilekeep", error);
+    if (!backend)
+    {
+        std::cerr << "tilekeep: cannot open the game window: " << error << "\n";
+        return 1;
+    }
+    EngineSetup setup;
+    setup.savePath = options.savePath.value_or(DefaultSavePath());
+    setup.assetsDir = FindAssetsDir(argv0);
+    setup.seed = options.seed.value_or(std::random_device{}());
+    setup.analyticsPath = setup.savePath + ".analytics.jsonl";
+    Engine engine(setup, std::move(backend));
+    RegisterScenes();
+    std::string scene = options.scene.value_or(kStartScene);
+    if (!Scenes().LoadScene(scene))
+    {
+        std::cerr << "tilekeep: no scene named \"" << scene << "\"\n";
+        return 2;
+    }
+    engine.Run();
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options options;
+    std::string error;
+    if (!ParseOptions(args, options, error))
+    {
+        std::cerr << "tilekeep: " << error << "\n" << UsageText();
+        return 2;
+    }
+    if (options.help)
+    {
+        std::cout << UsageText();
+        return 0;
+    }
+    if (options.version)
+    {
+        std::cout << "tilekeep " << TILEKEEP_VERSION << "\n";
+        return 0;
+    }
+    if (!options.sim)
+        return Play(options, argv[0]);
+
+    std::string script, scriptName;
+    if (!ReadScript(options, script, scriptName))
+    {
+        std::cerr << "tilekeep sim: cannot read the script \"" << scriptName << "\"\n";
+        return 2;
+    }
+    return RunSim(options, FindAssetsDir(argv[0]), script, scriptName, std::cout, std::cerr);
+}

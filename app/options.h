@@ -1,0 +1,25 @@
+#pragma once
+// The command line of `tilekeep` and `tilekeep sim`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options
+{
+    bool sim = false;
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> savePath;
+    std::optional<uint64_t> seed;
+    std::optional<std::string> scene;
+    std::optional<std::string> script; // "-" is standard input
+    std::optional<std::string> screenshot;
+};
+
+// Fills options from argv; on a bad argument returns false with a message for the player.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+std::string UsageText();
+// $XDG_DATA_HOME/tilekeep/save.db, or ~/.local/share/tilekeep/save.db.
+std::string DefaultSavePath();

@@ -1,0 +1,440 @@
+#include "app/sim.h"
+
+#include "app/scenes.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+namespace
+{
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kDefaultUntilSeconds = 600.0f;
+constexpr int kSwipeFrames = 6;
+
+struct Command
+{
+    int line = 0;
+    std::string text;
+    std::vector<std::string> words;
+};
+
+// A script line that cannot run, reported with its line number.
+struct ScriptError
+{
+    int line;
+    std::string message;
+};
+
+bool ParseInt(const std::string& s, int& out)
+{
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseFloat(const std::string& s, float& out)
+{
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+const std::map<std::string, Vec2>& Directions()
+{
+    static const std::map<std::string, Vec2> dirs = {
+        {"left", {-1, 0}},     {"right", {1, 0}},     {"up", {0, 1}},          {"down", {0, -1}},
+        {"up-left", {-1, 1}}, {"up-right", {1, 1}}, {"down-left", {-1, -1}}, {"down-right", {1, -1}},
+    };
+    return dirs;
+}
+
+bool IsStateCondition(const std::string& c)
+{
+    return c == "idle" || c == "puzzle" || c == "battle" || c == "lost" || c == "cleared";
+}
+
+// Checks a command's shape before anything runs, so a bad script fails at once.
+std::optional<std::string> Validate(const Command& c)
+{
+    const auto& w = c.words;
+    const std::string& verb = w[0];
+    auto count = [&](std::size_t n) { return w.size() == n + 1; };
+    int i = 0;
+    float f = 0;
+    if (verb == "frames")
+        return count(1) && ParseInt(w[1], i) && i >= 0 ? std::nullopt : std::optional<std::string>("frames takes N >= 0");
+    if (verb == "seconds")
+        return count(1) && ParseFloat(w[1], f) && f >= 0 ? std::nullopt
+                                                          : std::optional<std::string>("seconds takes S >= 0");
+    if (verb == "until")
+    {
+        if (w.size() < 2)
+            return "until takes a condition";
+        std::size_t next = 2;
+        if (w[1] == "panel" || w[1] == "scene")
+        {
+            if (w.size() < 3)
+                return "until " + w[1] + " takes a name";
+            next = 3;
+        }
+        else if (!IsStateCondition(w[1]))
+            return "unknown condition \"" + w[1] + "\"";
+        if (w.size() == next)
+            return std::nullopt;
+        if (w.size() == next + 1 && ParseFloat(w[next], f) && f > 0)
+            return std::nullopt;
+        return "until takes COND [MAX_S] with MAX_S > 0";
+    }
+    if (verb == "swipe")
+        return count(3) && ParseInt(w[1], i) && ParseInt(w[2], i) && Directions().count(w[3])
+                   ? std::nullopt
+                   : std::optional<std::string>("swipe takes X Y DIR (left right up down up-left up-right "
+                                                "down-left down-right)");
+    if (verb == "tap")
+        return count(2) && ParseInt(w[1], i) && ParseInt(w[2], i) ? std::nullopt
+                                                                   : std::optional<std::string>("tap takes X Y");
+    if (verb == "hold")
+        return count(3) && ParseInt(w[1], i) && ParseInt(w[2], i) && ParseFloat(w[3], f) && f >= 0
+                   ? std::nullopt
+                   : std::optional<std::string>("hold takes X Y S");
+    if (verb == "press")
+        return count(1) ? std::nullopt : std::optional<std::string>("press takes a button name");
+    if (verb == "pointer")
+        return count(3) && (w[1] == "down" || w[1] == "move" || w[1] == "up") && ParseFloat(w[2], f) &&
+                       ParseFloat(w[3], f)
+                   ? std::nullopt
+                   : std::optional<std::string>("pointer takes down|move|up SX SY");
+    if (verb == "set")
+    {
+        if (w.size() < 4 || (w[2] != "int" && w[2] != "float" && w[2] != "string"))
+            return "set takes KEY int|float|string VALUE";
+        if (w[2] == "int" && !(count(3) && ParseInt(w[3], i)))
+            return "set " + w[1] + " int needs a whole number";
+        if (w[2] == "float" && !(count(3) && ParseFloat(w[3], f)))
+            return "set " + w[1] + " float needs a number";
+        return std::nullopt;
+    }
+    if (verb == "delete" || verb == "load" || verb == "screenshot")
+        return count(1) ? std::nullopt : std::optional<std::string>(verb + " takes one argument");
+    if (verb == "dump")
+        return count(0) ? std::nullopt : std::optional<std::string>("dump takes no argument");
+    return "unknown command \"" + verb + "\"";
+}
+
+std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+    {
+        if (word[0] == '#')
+            break;
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The string value of `set KEY string VALUE`: the rest of the line after the type word.
+std::string RestAfterWords(const std::string& line, int wordsToSkip)
+{
+    std::size_t pos = 0;
+    for (int k = 0; k < wordsToSkip; ++k)
+    {
+        pos = line.find_first_not_of(" \t", pos);
+        pos = line.find_first_of(" \t", pos);
+    }
+    pos = line.find_first_not_of(" \t", pos);
+    std::string rest = pos == std::string::npos ? "" : line.substr(pos);
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ' || rest.back() == '\t'))
+        rest.pop_back();
+    return rest;
+}
+
+class SimRunner
+{
+public:
+    SimRunner(Engine& engine, HeadlessBackend& backend, const Options& options, std::ostream& out)
+        : _engine(engine), _backend(backend), _options(options), _out(out)
+    {
+    }
+
+    // Returns an exit code; a script error is thrown as ScriptError.
+    int Run(const std::vector<Command>& commands)
+    {
+        for (const Command& c : commands)
+        {
+            int code = Execute(c);
+            if (code != SimOk)
+                return code;
+        }
+        return SimOk;
+    }
+
+    std::string timeoutMessage;
+
+private:
+    void Step(int frames)
+    {
+        for (int k = 0; k < frames; ++k)
+            _engine.Frame(kStep);
+    }
+
+    void SetPointer(bool pressed, Vec2 at)
+    {
+        _pointer = {pressed, at};
+        _backend.SetPointer(_pointer);
+    }
+
+    Vec2 TileToView(int x, int y) const
+    {
+        return _engine.camera().WorldToView({static_cast<float>(x), static_cast<float>(y)});
+    }
+
+    bool Holds(const Command& c) const
+    {
+        const auto& w = c.words;
+        if (w[1] == "scene")
+            return _engine.scenes().ActiveScene() == w[2];
+        if (w[1] == "panel")
+        {
+            for (Widget* p : _engine.ui().ShownPanels())
+                if (p->name == w[2])
+                    return true;
+            return false;
+        }
+        // The battle states need the battle scene, which has not been built yet.
+        return false;
+    }
+
+    int Execute(const Command& c)
+    {
+        const auto& w = c.words;
+        const std::string& verb = w[0];
+        int a = 0, b = 0;
+        float f = 0;
+        if (verb == "frames")
+        {
+            ParseInt(w[1], a);
+            Step(a);
+        }
+        else if (verb == "seconds")
+        {
+            ParseFloat(w[1], f);
+            Step(static_cast<int>(std::lround(f / kStep)));
+        }
+        else if (verb == "until")
+        {
+            float maxSeconds = kDefaultUntilSeconds;
+            std::size_t maxAt = (w[1] == "panel" || w[1] == "scene") ? 3 : 2;
+            if (w.size() > maxAt)
+                ParseFloat(w[maxAt], maxSeconds);
+            int maxFrames = static_cast<int>(std::lround(maxSeconds / kStep));
+            int frames = 0;
+            while (!Holds(c))
+            {
+                if (frames >= maxFrames)
+                {
+                    timeoutMessage = "line " + std::to_string(c.line) + ": \"" + c.text + "\" did not hold within " +
+                                     std::to_string(maxSeconds) + " s";
+                    return SimTimeout;
+                }
+                Step(1);
+                ++frames;
+            }
+        }
+        else if (verb == "swipe")
+        {
+            ParseInt(w[1], a);
+            ParseInt(w[2], b);
+            Vec2 from = TileToView(a, b);
+            Vec2 dir = Directions().at(w[3]);
+            Vec2 to = TileToView(a + static_cast<int>(dir.x), b + static_cast<int>(dir.y));
+            SetPointer(true, from);
+            Step(1);
+            for (int k = 1; k <= kSwipeFrames; ++k)
+            {
+                SetPointer(true, from + (to - from) * (static_cast<float>(k) / kSwipeFrames));
+                Step(1);
+            }
+            SetPointer(false, to);
+            Step(1);
+        }
+        else if (verb == "tap" || verb == "hold")
+        {
+            ParseInt(w[1], a);
+            ParseInt(w[2], b);
+            Vec2 at = TileToView(a, b);
+            SetPointer(true, at);
+            Step(1);
+            if (verb == "hold")
+            {
+                ParseFloat(w[3], f);
+                Step(static_cast<int>(std::lround(f / kStep)));
+            }
+            SetPointer(false, at);
+            Step(1);
+        }
+        else if (verb == "press")
+        {
+            if (!_engine.ui().PressButton(w[1]))
+                throw ScriptError{c.line, "no clickable button named \"" + w[1] + "\""};
+        }
+        else if (verb == "pointer")
+        {
+            ParseFloat(w[2], f);
+            float y = 0;
+            ParseFloat(w[3], y);
+            SetPointer(w[1] != "up", {f, y});
+        }
+        else if (verb == "set")
+        {
+            Store& store = _engine.store();
+            if (w[2] == "int")
+            {
+                ParseInt(w[3], a);
+                store.SetInt(w[1], a);
+            }
+            else if (w[2] == "float")
+            {
+                ParseFloat(w[3], f);
+                store.SetFloat(w[1], f);
+            }
+            else
+                store.SetString(w[1], RestAfterWords(c.text, 3));
+            store.Save();
+        }
+        else if (verb == "delete")
+        {
+            _engine.store().DeleteKey(w[1]);
+            _engine.store().Save();
+        }
+        else if (verb == "load")
+        {
+            if (!_engine.scenes().LoadScene(w[1]))
+                throw ScriptError{c.line, "no scene named \"" + w[1] + "\""};
+            Step(1); // the load takes effect at the end of a frame
+        }
+        else if (verb == "dump")
+        {
+            _out << Dump().dump() << "\n";
+            _out.flush();
+            if (_options.screenshot)
+                Screenshot(c, *_options.screenshot);
+        }
+        else if (verb == "screenshot")
+        {
+            Screenshot(c, w[1]);
+        }
+        return SimOk;
+    }
+
+    void Screenshot(const Command& c, const std::string& path)
+    {
+        std::string error;
+        if (!_engine.Screenshot(path, error))
+            throw ScriptError{c.line, "cannot write the screenshot \"" + path + "\": " + error};
+    }
+
+    nlohmann::ordered_json Dump() const
+    {
+        using json = nlohmann::ordered_json;
+        const GameClock& clock = _engine.time();
+        json d;
+        d["frame"] = clock.frameCount;
+        d["time"] = clock.time;
+        d["realtime"] = clock.realtime;
+        d["timeScale"] = clock.timeScale;
+        d["scene"] = _engine.scenes().ActiveScene();
+        // Battle and board state come with the battle scene; until then they read as null.
+        for (const char* field : {"phase", "busy", "moves", "stage", "wave", "maxWave", "castleHp", "castleMaxHp",
+                                  "gridHeight", "board", "enemies"})
+            d[field] = nullptr;
+        json panels = json::array();
+        for (Widget* p : _engine.ui().ShownPanels())
+            panels.push_back(p->name);
+        d["panels"] = panels;
+        json buttons = json::array();
+        for (Button* b : _engine.ui().ClickableButtons())
+            buttons.push_back(b->name);
+        d["buttons"] = buttons;
+        json store = json::object();
+        for (const StoreEntry& e : _engine.store().Entries())
+            std::visit([&](const auto& v) { store[e.key] = v; }, e.value);
+        d["store"] = store;
+        return d;
+    }
+
+    Engine& _engine;
+    HeadlessBackend& _backend;
+    const Options& _options;
+    std::ostream& _out;
+    PointerSample _pointer;
+};
+} // namespace
+
+int RunSim(const Options& options, const std::string& assetsDir, const std::string& scriptText,
+           const std::string& scriptName, std::ostream& out, std::ostream& err)
+{
+    std::vector<Command> commands;
+    std::istringstream lines(scriptText);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line))
+    {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        Command c{number, line, Words(line)};
+        if (c.words.empty())
+            continue;
+        if (auto problem = Validate(c))
+        {
+            err << "tilekeep sim: " << scriptName << " line " << number << ": " << *problem << ": \"" << line
+                << "\"\n";
+            return SimBadInput;
+        }
+        commands.push_back(std::move(c));
+    }
+
+    auto backendOwner = std::make_unique<HeadlessBackend>();
+    HeadlessBackend& backend = *backendOwner;
+    EngineSetup setup;
+    setup.savePath = options.savePath.value_or("");
+    setup.assetsDir = assetsDir;
+    setup.seed = options.seed.value_or(1);
+    if (options.savePath)
+        setup.analyticsPath = *options.savePath + ".analytics.jsonl";
+    Engine engine(setup, std::move(backendOwner));
+    RegisterScenes();
+    std::string scene = options.scene.value_or(kStartScene);
+    if (!engine.scenes().LoadScene(scene))
+    {
+        err << "tilekeep sim: no scene named \"" << scene << "\"\n";
+        return SimBadInput;
+    }
+    engine.Frame(kStep); // the first scene loads at the end of the first frame
+
+    SimRunner runner(engine, backend, options, out);
+    try
+    {
+        int code = runner.Run(commands);
+        if (code == SimTimeout)
+            err << "tilekeep sim: " << scriptName << " " << runner.timeoutMessage << "\n";
+        return code;
+    }
+    catch (const ScriptError& e)
+    {
+        err << "tilekeep sim: " << scriptName << " line " << e.line << ": " << e.message << "\n";
+        return SimBadInput;
+    }
+}

@@ -1,0 +1,27 @@
+#include "platform/headless/headless_backend.h"
+
+#include "platform/audio.h"
+#include "platform/png.h"
+#include "platform/sdl/sdl_draw.h"
+
+bool HeadlessBackend::Poll(PointerSample& pointer)
+{
+    pointer = _pointer;
+    return true;
+}
+
+bool HeadlessBackend::Screenshot(const DrawList& list, const std::string& path, std::string& error)
+{
+    Bitmap pixels = RenderOffscreen(list, static_cast<int>(kViewWidth), static_cast<int>(kViewHeight));
+    if (pixels.Empty())
+    {
+        error = "cannot draw the screenshot";
+        return false;
+    }
+    return WritePng(pixels, path, error);
+}
+
+std::unique_ptr<AudioDevice> HeadlessBackend::OpenAudio()
+{
+    return std::make_unique<NullAudioDevice>();
+}

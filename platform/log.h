@@ -1,0 +1,25 @@
+#pragma once
+// The platform log: plain messages, warnings and errors, UTF-8 throughout.
+
+#include <functional>
+#include <string_view>
+
+namespace Log
+{
+enum class Level
+{
+    Info,
+    Warning,
+    Error
+};
+
+void Info(std::string_view message);
+void Warning(std::string_view message);
+void Error(std::string_view message);
+
+// Where lines go besides standard error; tests capture them here. Returns the previous sink.
+using Sink = std::function<void(Level, std::string_view)>;
+Sink SetSink(Sink sink);
+// Quiet keeps lines out of standard error (the sink still gets them).
+void SetQuiet(bool quiet);
+} // namespace Log

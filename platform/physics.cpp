@@ -1,0 +1,595 @@
+#include "platform/physics.h"
+
+#include "platform/log.h"
+#include "platform/object.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace
+{
+constexpr std::array<std::string_view, Physics::kLayerCount> kLayerNames{
+    "Default", "Character", "Cover", "Enemy", "Weapon", "Castle", "UI"};
+// A collider scaled to nothing keeps a tiny but valid shape.
+constexpr float kMinExtent = 1e-4f;
+// Far past any field; longer rays only lose precision.
+constexpr float kMaxRayDistance = 1e4f;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+b2Vec2 ToB2(Vec2 v)
+{
+    return {v.x, v.y};
+}
+Vec2 FromB2(const b2Vec2& v)
+{
+    return {v.x, v.y};
+}
+
+b2Transform MakeTransform(Vec2 position, float degrees)
+{
+    return b2Transform(ToB2(position), b2Rot(degrees * kDegToRad));
+}
+
+// Without Box2D's skin radius, so overlap tests are exact.
+void SetBox(b2PolygonShape& box, Vec2 halfSize, Vec2 center)
+{
+    box.SetAsBox(std::max(halfSize.x, kMinExtent), std::max(halfSize.y, kMinExtent), ToB2(center), 0);
+    box.m_radius = 0;
+}
+
+Collider* ColliderOf(b2Fixture* fixture)
+{
+    return reinterpret_cast<Collider*>(fixture->GetBody()->GetUserData().pointer);
+}
+
+bool InMask(const Collider& c, uint32_t mask)
+{
+    int layer = c.Owner().layer;
+    return layer >= 0 && layer < Physics::kLayerCount && (mask & (1u << layer)) != 0;
+}
+
+bool ByCreation(const Collider* a, const Collider* b)
+{
+    return a->Owner().Id() < b->Owner().Id();
+}
+
+// A contact involving a trigger; `a` belongs to the object created first.
+struct ContactPair
+{
+    uint64_t idA = 0, idB = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+
+    bool Involves(const Collider* c) const { return a == c || b == c; }
+    bool operator==(const ContactPair&) const = default;
+    bool operator<(const ContactPair& o) const
+    {
+        if (idA != o.idA)
+            return idA < o.idA;
+        if (idB != o.idB)
+            return idB < o.idB;
+        std::less<const Collider*> less;
+        return a != o.a ? less(a, o.a) : less(b, o.b);
+    }
+};
+
+ContactPair MakePair(Collider* x, Collider* y)
+{
+    uint64_t ix = x->Owner().Id(), iy = y->Owner().Id();
+    if (iy < ix || (iy == ix && std::less<const Collider*>()(y, x)))
+    {
+        std::swap(x, y);
+        std::swap(ix, iy);
+    }
+    return {ix, iy, x, y};
+}
+
+// Broad-phase candidates that take part and are on the mask; only their fat boxes overlap so far.
+struct Candidates : b2QueryCallback
+{
+    explicit Candidates(uint32_t mask_) : mask(mask_) {}
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        Collider* c = ColliderOf(fixture);
+        if (InMask(*c, mask) && c->IsActive())
+            found.push_back(fixture);
+        return true;
+    }
+    uint32_t mask;
+    std::vector<b2Fixture*> found;
+};
+
+struct NearestRayHit : b2RayCastCallback
+{
+    explicit NearestRayHit(uint32_t mask_) : mask(mask_) {}
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& at, const b2Vec2& /*normal*/, float f) override
+    {
+        Collider* c = ColliderOf(fixture);
+        if (!InMask(*c, mask) || !c->IsActive())
+            return -1; // passes through
+        if (!collider || f < fraction || (f == fraction && ByCreation(c, collider)))
+        {
+            collider = c;
+            point = FromB2(at);
+            fraction = f;
+        }
+        return f; // nothing farther can be nearest; equal fractions still come
+    }
+    uint32_t mask;
+    Collider* collider = nullptr;
+    Vec2 point;
+    float fraction = 1;
+};
+} // namespace
+
+struct Collider::Native
+{
+    b2Body* body = nullptr; // null once the physics is gone
+    b2Fixture* fixture = nullptr;
+    bool shapeDirty = true;
+    // What the body was last given, to tell moves by code from moves by velocity.
+    Vec2 position; // the owner's world position
+    float rotation = 0;
+    Vec2 scale;
+    Vec2 bodyPosition; // where the body was left
+};
+
+struct Physics::World : b2ContactListener
+{
+    World() { world.SetContactListener(this); }
+
+    void BeginContact(b2Contact* contact) override { Record(contact, true); }
+    void EndContact(b2Contact* contact) override { Record(contact, false); }
+    void Record(b2Contact* contact, bool isTouching);
+
+    void Sync(const Collider& c);
+    void SyncAll();
+    void Rebuild(const Collider& c, Vec2 scale);
+    void FollowBodies();
+    void Deliver();
+    void Purge(const Collider& c);
+    void Remove(const Collider& c);
+    std::vector<Collider*> Overlapping(const b2Shape& shape, const b2Transform& xf, uint32_t mask);
+    std::vector<Collider*> Containing(Vec2 point, uint32_t mask);
+
+    b2World world{b2Vec2(0, 0)};
+    std::vector<Collider*> colliders;    // in the order they were added
+    std::set<ContactPair> touching;      // what Box2D says now
+    std::set<ContactPair> entered;       // what the objects were told
+    std::vector<ContactPair> pending;    // changed since the last delivery
+    std::vector<ContactPair> delivering; // the delivery under way; purged entries are emptied
+    const Collider* dying = nullptr;
+};
+
+void Physics::World::Record(b2Contact* contact, bool isTouching)
+{
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    // Two solid colliders push each other apart but tell nobody.
+    if (!fa->IsSensor() && !fb->IsSensor())
+        return;
+    Collider* a = ColliderOf(fa);
+    Collider* b = ColliderOf(fb);
+    if (a == dying || b == dying)
+        return; // its owner may be half destroyed; its contacts are purged next
+    ContactPair pair = MakePair(a, b);
+    if (isTouching)
+        touching.insert(pair);
+    else
+        touching.erase(pair);
+    pending.push_back(pair);
+}
+
+void Physics::World::Sync(const Collider& c)
+{
+    Collider::Native& n = *c._native;
+    if (!n.body)
+        return;
+    const GameObject& owner = *c._owner;
+    Vec3 lossy = owner.LossyScale();
+    Vec2 scale{lossy.x, lossy.y};
+    if (n.shapeDirty || scale != n.scale)
+        Rebuild(c, scale);
+    Vec2 position = owner.Position().xy();
+    float rotation = owner.Rotation();
+    if (position != n.position || rotation != n.rotation)
+    {
+        n.body->SetTransform(ToB2(position), rotation * kDegToRad);
+        n.position = n.bodyPosition = position;
+        n.rotation = rotation;
+    }
+    bool active = c.IsActive();
+    if (n.body->IsEnabled() != active)
+        n.body->SetEnabled(active); // disabling ends its contacts, so the exits come this step
+}
+
+void Physics::World::SyncAll()
+{
+    for (Collider* c : colliders)
+        Sync(*c);
+}
+
+void Physics::World::Rebuild(const Collider& c, Vec2 scale)
+{
+    Collider::Native& n = *c._native;
+    if (n.fixture)
+        n.body->DestroyFixture(n.fixture);
+    Vec2 center{c._offset.x * scale.x, c._offset.y * scale.y};
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2FixtureDef def;
+    if (c._shape == ColliderShape::Box)
+    {
+        SetBox(box, {std::abs(c._size.x * scale.x) / 2, std::abs(c._size.y * scale.y) / 2}, center);
+        def.shape = &box;
+    }
+    else
+    {
+        circle.m_p = ToB2(center);
+        circle.m_radius =
+            std::max(std::abs(c._radius) * std::max(std::abs(scale.x), std::abs(scale.y)), kMinExtent);
+        def.shape = &circle;
+    }
+    def.isSensor = c._isTrigger;
+    def.density = 0; // the mass is the collider's, not the shape's area
+    def.friction = 0;
+    n.fixture = n.body->CreateFixture(&def);
+    n.scale = scale;
+    n.shapeDirty = false;
+}
+
+void Physics::World::FollowBodies()
+{
+    for (Collider* c : colliders)
+    {
+        Collider::Native& n = *c->_native;
+        if (!n.body->IsEnabled())
+            continue;
+        Vec2 p = FromB2(n.body->GetPosition());
+        if (p == n.bodyPosition)
+            continue;
+        GameObject& owner = *c->_owner;
+        owner.SetPosition(Vec3(p, owner.Position().z));
+        n.bodyPosition = p;
+        // What the object reports may differ from p by a rounding under a parent; that is no code move.
+        n.position = owner.Position().xy();
+    }
+}
+
+// Compares what Box2D says with what the objects were told, so a contact that ends and begins
+// again within one step (a rebuilt shape) tells nobody.
+void Physics::World::Deliver()
+{
+    std::sort(pending.begin(), pending.end());
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+    delivering.swap(pending);
+    pending.clear();
+    for (std::size_t i = 0; i < delivering.size(); ++i)
+    {
+        const ContactPair pair = delivering[i];
+        if (!pair.a)
+            continue;
+        bool isTouching = touching.contains(pair);
+        if (isTouching == entered.contains(pair))
+            continue;
+        GameObject& a = pair.a->Owner();
+        GameObject& b = pair.b->Owner();
+        // Each handler may hide, destroy or free things: check again before the next call.
+        if (isTouching)
+        {
+            if (!pair.a->IsActive() || !pair.b->IsActive())
+                continue; // hidden by an earlier handler of this step
+            entered.insert(pair);
+            a.OnTriggerEnter(b);
+            if (delivering[i].a && pair.b->IsActive())
+                b.OnTriggerEnter(a);
+        }
+        else
+        {
+            entered.erase(pair);
+            if (!a.IsDestroyed())
+                a.OnTriggerExit(b);
+            if (delivering[i].a && !b.IsDestroyed())
+                b.OnTriggerExit(a);
+        }
+    }
+    delivering.clear();
+}
+
+void Physics::World::Purge(const Collider& c)
+{
+    auto involves = [&c](const ContactPair& p) { return p.Involves(&c); };
+    std::erase_if(touching, involves);
+    std::erase_if(entered, involves);
+    std::erase_if(pending, involves);
+    for (ContactPair& p : delivering)
+        if (involves(p))
+            p = {};
+}
+
+void Physics::World::Remove(const Collider& c)
+{
+    dying = &c;
+    world.DestroyBody(c._native->body);
+    dying = nullptr;
+    Purge(c);
+    std::erase(colliders, &c);
+}
+
+std::vector<Collider*> Physics::World::Overlapping(const b2Shape& shape, const b2Transform& xf, uint32_t mask)
+{
+    SyncAll();
+    b2AABB bounds;
+    shape.ComputeAABB(&bounds, xf, 0);
+    Candidates candidates(mask);
+    world.QueryAABB(&candidates, bounds);
+    std::vector<Collider*> hits;
+    for (b2Fixture* f : candidates.found)
+        if (b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
+            hits.push_back(ColliderOf(f));
+    std::sort(hits.begin(), hits.end(), ByCreation);
+    return hits;
+}
+
+std::vector<Collider*> Physics::World::Containing(Vec2 point, uint32_t mask)
+{
+    SyncAll();
+    b2AABB bounds;
+    bounds.lowerBound = ToB2(point - Vec2{kMinExtent, kMinExtent});
+    bounds.upperBound = ToB2(point + Vec2{kMinExtent, kMinExtent});
+    Candidates candidates(mask);
+    world.QueryAABB(&candidates, bounds);
+    std::vector<Collider*> hits;
+    for (b2Fixture* f : candidates.found)
+        if (f->TestPoint(ToB2(point)))
+            hits.push_back(ColliderOf(f));
+    std::sort(hits.begin(), hits.end(), ByCreation);
+    return hits;
+}
+
+Collider::Collider(Physics& physics, GameObject& owner, ColliderShape shape, bool isTrigger)
+    : _physics(&physics), _owner(&owner), _shape(shape), _isTrigger(isTrigger),
+      _native(std::make_unique<Native>())
+{
+}
+
+Collider::~Collider()
+{
+    if (_physics)
+        _physics->_world->Remove(*this);
+}
+
+void Collider::SetSize(Vec2 size)
+{
+    _size = size;
+    _native->shapeDirty = true;
+}
+
+void Collider::SetRadius(float radius)
+{
+    _radius = radius;
+    _native->shapeDirty = true;
+}
+
+void Collider::SetOffset(Vec2 offset)
+{
+    _offset = offset;
+    _native->shapeDirty = true;
+}
+
+bool Collider::IsActive() const
+{
+    return _enabled && _owner->ActiveInHierarchy();
+}
+
+Vec2 Collider::Velocity() const
+{
+    return _native->body ? FromB2(_native->body->GetLinearVelocity()) : Vec2{};
+}
+
+void Collider::SetVelocity(Vec2 velocity)
+{
+    if (_native->body)
+        _native->body->SetLinearVelocity(ToB2(velocity));
+}
+
+void Collider::AddImpulse(Vec2 impulse)
+{
+    if (_native->body)
+        _native->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+}
+
+float Collider::Drag() const
+{
+    return _native->body ? _native->body->GetLinearDamping() : 0.0f;
+}
+
+void Collider::SetDrag(float drag)
+{
+    if (_native->body)
+        _native->body->SetLinearDamping(std::max(drag, 0.0f));
+}
+
+void Collider::SetMass(float mass)
+{
+    _mass = mass > 0 ? mass : 1.0f;
+    if (!_native->body)
+        return;
+    b2MassData data;
+    data.mass = _mass;
+    data.center.SetZero(); // at the object, so the body's position is the object's
+    data.I = 0;
+    _native->body->SetMassData(&data);
+}
+
+bool Collider::OverlapPoint(Vec2 point) const
+{
+    if (!_physics || !IsActive())
+        return false;
+    _physics->_world->Sync(*this);
+    return _native->fixture->TestPoint(ToB2(point));
+}
+
+bool Collider::Overlaps(const Collider& other) const
+{
+    if (!_physics || other._physics != _physics || !IsActive() || !other.IsActive())
+        return false;
+    _physics->_world->Sync(*this);
+    _physics->_world->Sync(other);
+    return b2TestOverlap(_native->fixture->GetShape(), 0, other._native->fixture->GetShape(), 0,
+                         _native->body->GetTransform(), other._native->body->GetTransform());
+}
+
+Vec2 Collider::WorldCenter() const
+{
+    return _owner->LocalToWorld(_offset);
+}
+
+int Physics::NameToLayer(std::string_view name)
+{
+    if (name.empty())
+        return -1;
+    for (int i = 0; i < kLayerCount; ++i)
+        if (kLayerNames[i] == name)
+            return i;
+    return -1;
+}
+
+std::string_view Physics::LayerToName(int layer)
+{
+    return layer >= 0 && layer < kLayerCount ? kLayerNames[layer] : std::string_view{};
+}
+
+uint32_t Physics::GetMask(std::initializer_list<std::string_view> layerNames)
+{
+    uint32_t mask = 0;
+    for (std::string_view name : layerNames)
+    {
+        int layer = NameToLayer(name);
+        if (layer < 0)
+            Log::Warning("Physics: no layer named \"" + std::string(name) + "\"");
+        else
+            mask |= 1u << layer;
+    }
+    return mask;
+}
+
+Physics::Physics() : _world(std::make_unique<World>()) {}
+
+Physics::~Physics()
+{
+    // Colliders that outlive the physics keep their settings and lose their bodies.
+    for (Collider* c : _world->colliders)
+    {
+        c->_physics = nullptr;
+        c->_native->body = nullptr;
+        c->_native->fixture = nullptr;
+    }
+}
+
+Collider& Physics::AddBox(GameObject& owner, const BoxColliderSetup& setup)
+{
+    std::unique_ptr<Collider> c(new Collider(*this, owner, ColliderShape::Box, setup.isTrigger));
+    c->_size = setup.size;
+    c->_offset = setup.offset;
+    return Attach(owner, std::move(c));
+}
+
+Collider& Physics::AddCircle(GameObject& owner, const CircleColliderSetup& setup)
+{
+    std::unique_ptr<Collider> c(new Collider(*this, owner, ColliderShape::Circle, setup.isTrigger));
+    c->_radius = setup.radius;
+    c->_offset = setup.offset;
+    return Attach(owner, std::move(c));
+}
+
+Collider& Physics::Attach(GameObject& owner, std::unique_ptr<Collider> collider)
+{
+    Collider& c = *collider;
+    b2BodyDef def;
+    def.type = b2_dynamicBody; // contacts need a dynamic body
+    def.fixedRotation = true;  // turning is the object's business
+    def.allowSleep = false;    // Box2D skips contacts between sleeping bodies
+    def.enabled = false;       // Sync turns it on where the object is
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    c._native->body = _world->world.CreateBody(&def);
+    c.SetMass(c._mass);
+    _world->colliders.push_back(&c);
+    owner.SetCollider(std::move(collider));
+    _world->Sync(c);
+    return c;
+}
+
+void Physics::Step(float dt)
+{
+    World& w = *_world;
+    w.SyncAll();
+    if (dt > 0)
+    {
+        // Box2D caps a body's move at 2 units a step (120 units a second at 60 steps).
+        w.world.Step(dt, kVelocityIterations, kPositionIterations);
+        w.FollowBodies();
+    }
+    // Box2D's step tests contacts before it moves the bodies; a pass without time tests them
+    // where the bodies are now, so a crossing is reported in the step that makes it.
+    w.world.Step(0, kVelocityIterations, kPositionIterations);
+    w.Deliver();
+}
+
+std::vector<Collider*> Physics::OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask)
+{
+    b2CircleShape circle;
+    circle.m_radius = std::max(radius, 0.0f);
+    return _world->Overlapping(circle, MakeTransform(center, 0), layerMask);
+}
+
+std::vector<Collider*> Physics::OverlapBoxAll(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask)
+{
+    b2PolygonShape box;
+    SetBox(box, {std::abs(size.x) / 2, std::abs(size.y) / 2}, {});
+    return _world->Overlapping(box, MakeTransform(center, angleDegrees), layerMask);
+}
+
+Collider* Physics::OverlapPoint(Vec2 point, uint32_t layerMask)
+{
+    std::vector<Collider*> hits = _world->Containing(point, layerMask);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+std::optional<RayHit> Physics::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask)
+{
+    Vec2 dir = direction.Normalized();
+    if (!(distance > 0) || dir == Vec2{})
+        return std::nullopt;
+    std::vector<Collider*> inside = _world->Containing(origin, layerMask);
+    if (!inside.empty())
+        return RayHit{inside.front(), origin, 0};
+    distance = std::min(distance, kMaxRayDistance);
+    NearestRayHit nearest(layerMask);
+    _world->world.RayCast(&nearest, ToB2(origin), ToB2(origin + dir * distance));
+    if (!nearest.collider)
+        return std::nullopt;
+    return RayHit{nearest.collider, nearest.point, nearest.fraction * distance};
+}
+
+void Physics::Forget(GameObject& obj)
+{
+    if (Collider* c = obj.collider())
+        _world->Purge(*c);
+}
+
+void Physics::Clear()
+{
+    World& w = *_world;
+    w.pending.clear();
+    for (ContactPair& p : w.delivering)
+        p = {};
+    w.entered.clear();
+}

@@ -1,0 +1,178 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/png.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_draw.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, std::string title, std::string& error)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    // From here the destructor undoes whatever was made.
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    if (width <= 0 || height <= 0)
+    {
+        width = static_cast<int>(kViewWidth);
+        height = static_cast<int>(kViewHeight);
+    }
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+    {
+        float fit = std::min({1.0f, usable.w * 0.95f / width, usable.h * 0.95f / height});
+        width = std::max(1, static_cast<int>(width * fit));
+        height = std::max(1, static_cast<int>(height * fit));
+    }
+    // A click that focuses the window also reaches the game.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    backend->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                        height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!backend->_window)
+    {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    backend->_renderer =
+        SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!backend->_renderer)
+    {
+        Log::Warning(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
+        backend->_renderer = SDL_CreateRenderer(backend->_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!backend->_renderer)
+    {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    backend->_draw = std::make_unique<SdlDraw>(backend->_renderer);
+    return backend;
+}
+
+SdlBackend::~SdlBackend()
+{
+    _draw.reset();
+    if (_renderer)
+        SDL_DestroyRenderer(_renderer);
+    if (_window)
+        SDL_DestroyWindow(_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Vec2 SdlBackend::WindowToView(int x, int y) const
+{
+    // Mouse events come in window units; on high-DPI screens the output has more pixels.
+    int windowW = 1, windowH = 1, outputW = 1, outputH = 1;
+    SDL_GetWindowSize(_window, &windowW, &windowH);
+    SDL_GetRendererOutputSize(_renderer, &outputW, &outputH);
+    Vec2 output{x * static_cast<float>(outputW) / std::max(1, windowW),
+                y * static_cast<float>(outputH) / std::max(1, windowH)};
+    return FitView(outputW, outputH).ToView(output);
+}
+
+float SdlBackend::ViewScale() const
+{
+    int outputW = 1, outputH = 1;
+    SDL_GetRendererOutputSize(_renderer, &outputW, &outputH);
+    return FitView(outputW, outputH).scale;
+}
+
+void PointerLatch::Press(Vec2 at)
+{
+    _held = _sawPress = true;
+    _position = at;
+}
+
+void PointerLatch::Release(Vec2 at)
+{
+    _held = false;
+    _sawRelease = true;
+    _position = at;
+}
+
+PointerSample PointerLatch::EndFrame()
+{
+    _reported = _reported ? _held && !_sawRelease : _held || _sawPress;
+    _sawPress = _sawRelease = false;
+    return {_reported, _position};
+}
+
+bool SdlBackend::Poll(PointerSample& pointer)
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+    {
+        switch (e.type)
+        {
+        case SDL_QUIT:
+            _quit = true;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                _pointer.Press(WindowToView(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                _pointer.Release(WindowToView(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            _pointer.Move(WindowToView(e.motion.x, e.motion.y));
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event)
+            {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                _focused = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                _focused = false;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                _minimised = true;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN:
+                _minimised = false;
+                break;
+            }
+            break;
+        }
+    }
+    pointer = _pointer.EndFrame();
+    return !_quit;
+}
+
+void SdlBackend::Present(const DrawList& list)
+{
+    int outputW = 0, outputH = 0;
+    SDL_GetRendererOutputSize(_renderer, &outputW, &outputH);
+    _draw->Draw(list, outputW, outputH);
+    SDL_RenderPresent(_renderer);
+}
+
+bool SdlBackend::Screenshot(const DrawList& list, const std::string& path, std::string& error)
+{
+    Bitmap pixels = RenderOffscreen(list, static_cast<int>(kViewWidth), static_cast<int>(kViewHeight));
+    if (pixels.Empty())
+    {
+        error = "cannot draw the screenshot";
+        return false;
+    }
+    return WritePng(pixels, path, error);
+}
+
+std::unique_ptr<AudioDevice> SdlBackend::OpenAudio()
+{
+    if (std::unique_ptr<AudioDevice> device = SdlMixerDevice::Open())
+        return device;
+    return std::make_unique<NullAudioDevice>();
+}

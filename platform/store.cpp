@@ -1,0 +1,492 @@
+#include "platform/store.h"
+
+#include "platform/log.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// Marks a database as a save of this game ("TKSV"), so a foreign file is never taken for one.
+constexpr int ApplicationId = 0x544B5356;
+constexpr int SchemaVersion = 1;
+
+enum Kind
+{
+    IntKind = 0,
+    FloatKind = 1,
+    StringKind = 2
+};
+
+struct Finalize
+{
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+struct Close
+{
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Handle = std::unique_ptr<sqlite3, Close>;
+
+enum class Opened
+{
+    Ok,
+    Corrupt,   // the file is there but is not a readable save of ours: move it aside
+    Unwritable // no save can be kept at this path
+};
+
+template <typename T, typename Values> T Get(const Values& values, std::string_view key, T def)
+{
+    auto it = values.find(key);
+    if (it == values.end())
+        return def;
+    const T* value = std::get_if<T>(&it->second);
+    return value ? *value : def;
+}
+
+std::string ColumnText(sqlite3_stmt* row, int column)
+{
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, column))) : std::string();
+}
+
+std::optional<StoreValue> Decode(sqlite3_stmt* row)
+{
+    int type = sqlite3_column_type(row, 2);
+    switch (sqlite3_column_int(row, 1))
+    {
+    case IntKind:
+        if (type == SQLITE_INTEGER)
+        {
+            sqlite3_int64 value = sqlite3_column_int64(row, 2);
+            if (value >= INT_MIN && value <= INT_MAX)
+                return static_cast<int>(value);
+        }
+        break;
+    case FloatKind:
+        if (type == SQLITE_FLOAT)
+            return static_cast<float>(sqlite3_column_double(row, 2));
+        // SQLite keeps no NaN: it stores NULL in its place.
+        if (type == SQLITE_NULL)
+            return std::nanf("");
+        break;
+    case StringKind:
+        if (type == SQLITE_TEXT)
+            return ColumnText(row, 2);
+        break;
+    }
+    return std::nullopt;
+}
+
+std::string AsideName(const std::string& path)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string base = path + ".corrupt-" + stamp;
+    std::string name = base;
+    std::error_code error;
+    for (int n = 2; fs::exists(name, error); ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// Renames a bad save, with its journal, out of the way, keeping every byte; empty when that fails.
+std::string MoveAside(const std::string& path, std::string& problem)
+{
+    std::string aside = AsideName(path);
+    std::error_code error;
+    fs::rename(path, aside, error);
+    if (error)
+    {
+        problem = error.message();
+        return {};
+    }
+    for (const char* journal : {"-wal", "-journal"})
+    {
+        if (fs::exists(path + journal, error))
+            fs::rename(path + journal, aside + journal, error);
+    }
+    // Only an index of the write-ahead log, rebuilt from it whenever missing.
+    fs::remove(path + "-shm", error);
+    return aside;
+}
+} // namespace
+
+class Store::Database
+{
+public:
+    // The store's file at path, checked and loaded into values; problem says why when not Ok. A
+    // read-only save is still loaded, and reported Unwritable.
+    static Opened Open(const std::string& path, std::unique_ptr<Database>& database, Values& values,
+                       std::string& problem);
+
+    // One transaction: the clear when asked, then each dirty key written or deleted.
+    bool Write(bool clearAll, const Keys& dirty, const Values& values, std::string& problem);
+
+private:
+    Opened Check(bool& empty, std::string& problem);
+    bool Load(Values& values, std::string& problem);
+    bool PrepareWrites(std::string& problem);
+    bool Exec(const std::string& sql, std::string& problem);
+    Statement Prepare(const char* sql, std::string& problem);
+    Statement QueryRow(const char* sql, std::string& problem);
+    bool Step(const Statement& statement);
+    bool WriteKey(const std::string& key, const Values& values);
+
+    Handle _handle;
+    Statement _begin, _commit, _rollback, _replace, _delete, _deleteAll;
+};
+
+Opened Store::Database::Open(const std::string& path, std::unique_ptr<Database>& database, Values& values,
+                             std::string& problem)
+{
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    bool existed = fs::exists(status);
+    if (existed && !fs::is_regular_file(status))
+    {
+        problem = "it is not a file";
+        return Opened::Unwritable;
+    }
+
+    auto db = std::make_unique<Database>();
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db->_handle.reset(raw);
+    if (rc != SQLITE_OK)
+    {
+        problem = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        return existed ? Opened::Corrupt : Opened::Unwritable;
+    }
+
+    // Checked and read before anything is written, so a bad file is moved aside as it was found.
+    bool empty = false;
+    if (Opened checked = db->Check(empty, problem); checked != Opened::Ok)
+        return checked;
+    Values loaded;
+    if (!empty && !db->Load(loaded, problem))
+        return Opened::Corrupt;
+    if (sqlite3_db_readonly(raw, "main") == 1)
+    {
+        values = std::move(loaded);
+        problem = "the file is read-only";
+        return Opened::Unwritable;
+    }
+
+    Statement mode = db->QueryRow("PRAGMA journal_mode = WAL", problem);
+    if (!mode || ColumnText(mode.get(), 0) != "wal")
+        Log::Warning("save file \"" + path + "\" cannot use a write-ahead log; saving will be slower");
+    mode.reset();
+    // With the write-ahead log, NORMAL loses nothing committed when the process dies, only on power loss.
+    std::string schema = "BEGIN; PRAGMA application_id = " + std::to_string(ApplicationId) +
+                         "; PRAGMA user_version = " + std::to_string(SchemaVersion) +
+                         "; CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+                         " WITHOUT ROWID; COMMIT;";
+    if (!db->Exec("PRAGMA synchronous = NORMAL", problem) || (empty && !db->Exec(schema, problem)) ||
+        !db->PrepareWrites(problem))
+        return Opened::Unwritable;
+    values = std::move(loaded);
+    database = std::move(db);
+    return Opened::Ok;
+}
+
+Opened Store::Database::Check(bool& empty, std::string& problem)
+{
+    // quick_check reads every page, so damage shows here; a file that is no database fails at once.
+    Statement verdict = QueryRow("PRAGMA quick_check", problem);
+    if (!verdict)
+        return Opened::Corrupt;
+    if (std::string text = ColumnText(verdict.get(), 0); text != "ok")
+    {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        problem = "it is damaged: " + text;
+        return Opened::Corrupt;
+    }
+    Statement facts = QueryRow("SELECT (SELECT count(*) FROM sqlite_master), application_id, user_version"
+                               " FROM pragma_application_id, pragma_user_version",
+                               problem);
+    if (!facts)
+        return Opened::Corrupt;
+    empty = sqlite3_column_int64(facts.get(), 0) == 0;
+    if (!empty && (sqlite3_column_int(facts.get(), 1) != ApplicationId ||
+                   sqlite3_column_int(facts.get(), 2) != SchemaVersion))
+    {
+        problem = "it is not a save of this game";
+        return Opened::Corrupt;
+    }
+    return Opened::Ok;
+}
+
+bool Store::Database::Load(Values& values, std::string& problem)
+{
+    Statement select = Prepare("SELECT key, kind, value FROM store", problem);
+    if (!select)
+        return false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW)
+    {
+        std::optional<StoreValue> value = Decode(select.get());
+        if (!value || sqlite3_column_type(select.get(), 0) != SQLITE_TEXT)
+        {
+            problem = "it holds an entry that is no saved value";
+            return false;
+        }
+        values.emplace(ColumnText(select.get(), 0), std::move(*value));
+    }
+    if (rc != SQLITE_DONE)
+    {
+        problem = sqlite3_errmsg(_handle.get());
+        return false;
+    }
+    return true;
+}
+
+bool Store::Database::PrepareWrites(std::string& problem)
+{
+    _begin = Prepare("BEGIN", problem);
+    _commit = Prepare("COMMIT", problem);
+    _rollback = Prepare("ROLLBACK", problem);
+    _replace = Prepare("REPLACE INTO store (key, kind, value) VALUES (?1, ?2, ?3)", problem);
+    _delete = Prepare("DELETE FROM store WHERE key = ?1", problem);
+    _deleteAll = Prepare("DELETE FROM store", problem);
+    return _begin && _commit && _rollback && _replace && _delete && _deleteAll;
+}
+
+bool Store::Database::Exec(const std::string& sql, std::string& problem)
+{
+    char* message = nullptr;
+    if (sqlite3_exec(_handle.get(), sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    problem = message ? message : sqlite3_errmsg(_handle.get());
+    sqlite3_free(message);
+    return false;
+}
+
+Statement Store::Database::Prepare(const char* sql, std::string& problem)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(_handle.get(), sql, -1, &statement, nullptr) != SQLITE_OK)
+        problem = sqlite3_errmsg(_handle.get());
+    return Statement(statement);
+}
+
+Statement Store::Database::QueryRow(const char* sql, std::string& problem)
+{
+    Statement statement = Prepare(sql, problem);
+    if (!statement)
+        return statement;
+    int rc = sqlite3_step(statement.get());
+    if (rc == SQLITE_ROW)
+        return statement;
+    problem = rc == SQLITE_DONE ? std::string("no answer to ") + sql : sqlite3_errmsg(_handle.get());
+    return nullptr;
+}
+
+bool Store::Database::Step(const Statement& statement)
+{
+    int rc = sqlite3_step(statement.get());
+    sqlite3_reset(statement.get());
+    return rc == SQLITE_DONE;
+}
+
+bool Store::Database::WriteKey(const std::string& key, const Values& values)
+{
+    auto it = values.find(key);
+    sqlite3_stmt* statement = it == values.end() ? _delete.get() : _replace.get();
+    // The bound texts outlive the step, so SQLite need not copy them.
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (it != values.end())
+    {
+        const StoreValue& value = it->second;
+        if (const int* i = std::get_if<int>(&value))
+        {
+            sqlite3_bind_int(statement, 2, IntKind);
+            sqlite3_bind_int(statement, 3, *i);
+        }
+        else if (const float* f = std::get_if<float>(&value))
+        {
+            sqlite3_bind_int(statement, 2, FloatKind);
+            sqlite3_bind_double(statement, 3, *f);
+        }
+        else
+        {
+            const std::string& text = std::get<std::string>(value);
+            sqlite3_bind_int(statement, 2, StringKind);
+            sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+    }
+    return it == values.end() ? Step(_delete) : Step(_replace);
+}
+
+bool Store::Database::Write(bool clearAll, const Keys& dirty, const Values& values, std::string& problem)
+{
+    bool ok = Step(_begin) && (!clearAll || Step(_deleteAll));
+    for (auto it = dirty.begin(); ok && it != dirty.end(); ++it)
+        ok = WriteKey(*it, values);
+    ok = ok && Step(_commit);
+    if (!ok)
+    {
+        problem = sqlite3_errmsg(_handle.get());
+        if (!sqlite3_get_autocommit(_handle.get()))
+            Step(_rollback);
+    }
+    return ok;
+}
+
+Store::Store() = default;
+
+Store::~Store()
+{
+    Commit();
+}
+
+std::unique_ptr<Store> Store::OpenInMemory()
+{
+    return std::unique_ptr<Store>(new Store());
+}
+
+std::unique_ptr<Store> Store::OpenFile(const std::string& path)
+{
+    std::unique_ptr<Store> store(new Store());
+    std::error_code error;
+    if (fs::path folder = fs::path(path).parent_path(); !folder.empty())
+        fs::create_directories(folder, error);
+    if (error)
+    {
+        store->FallBackToMemory("cannot make the folder of save file \"" + path + "\" (" + error.message() +
+                                ")");
+        return store;
+    }
+
+    std::string problem;
+    Opened opened = Database::Open(path, store->_db, store->_values, problem);
+    if (opened == Opened::Corrupt)
+    {
+        std::string unusable = "save file \"" + path + "\" is unusable (" + problem + ")";
+        std::string aside = MoveAside(path, problem);
+        if (aside.empty())
+        {
+            store->FallBackToMemory(unusable + " and cannot be moved aside (" + problem + ")");
+            return store;
+        }
+        store->_openMessage =
+            unusable + "; it was kept as \"" + aside + "\" and the game starts from defaults";
+        Log::Error(store->_openMessage);
+        opened = Database::Open(path, store->_db, store->_values, problem);
+    }
+    if (opened != Opened::Ok)
+    {
+        store->FallBackToMemory("cannot keep a save at \"" + path + "\" (" + problem + ")");
+        return store;
+    }
+    store->_path = path;
+    return store;
+}
+
+void Store::FallBackToMemory(const std::string& reason)
+{
+    _openMessage = reason + "; progress stays in memory and will not be saved";
+    Log::Error(_openMessage);
+    _db.reset();
+    _path.clear();
+}
+
+int Store::GetInt(std::string_view key, int def) const
+{
+    return Get(_values, key, def);
+}
+float Store::GetFloat(std::string_view key, float def) const
+{
+    return Get(_values, key, def);
+}
+
+std::string Store::GetString(std::string_view key, std::string_view def) const
+{
+    return Get(_values, key, std::string(def));
+}
+
+void Store::SetInt(std::string_view key, int value)
+{
+    Set(key, value);
+}
+void Store::SetFloat(std::string_view key, float value)
+{
+    Set(key, value);
+}
+void Store::SetString(std::string_view key, std::string_view value)
+{
+    Set(key, std::string(value));
+}
+
+bool Store::HasKey(std::string_view key) const
+{
+    return _values.find(key) != _values.end();
+}
+
+void Store::Set(std::string_view key, StoreValue value)
+{
+    auto it = _values.find(key);
+    if (it == _values.end())
+        _values.emplace(std::string(key), std::move(value));
+    else if (it->second != value)
+        it->second = std::move(value);
+    else
+        return; // the same value again (damage totals are rewritten often): nothing to write
+    _dirty.emplace(key);
+}
+
+void Store::DeleteKey(std::string_view key)
+{
+    auto it = _values.find(key);
+    if (it == _values.end())
+        return;
+    _values.erase(it);
+    _dirty.emplace(key);
+}
+
+void Store::DeleteAll()
+{
+    _values.clear();
+    _dirty.clear();
+    _clearAll = true;
+}
+
+bool Store::Commit()
+{
+    if (_dirty.empty() && !_clearAll)
+        return true;
+    std::string problem;
+    if (_db && !_db->Write(_clearAll, _dirty, _values, problem))
+    {
+        if (!_failing)
+            Log::Error("cannot write save file \"" + _path + "\" (" + problem + "); will try again");
+        _failing = true;
+        return false;
+    }
+    _failing = false;
+    _dirty.clear();
+    _clearAll = false;
+    return true;
+}
+
+std::vector<StoreEntry> Store::Entries() const
+{
+    std::vector<StoreEntry> entries;
+    entries.reserve(_values.size());
+    for (const auto& [key, value] : _values)
+        entries.push_back({key, value});
+    return entries;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The persistent key-value store: the player's progress, in one SQLite file. Reads come from a copy
+// in memory; writes are kept until Commit (every frame end) or Save, which write them all in one
+// transaction, so a crash loses nothing committed and a wave-end snapshot lands whole.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+using StoreValue = std::variant<int, float, std::string>;
+
+struct StoreEntry
+{
+    std::string key;
+    StoreValue value;
+};
+
+class Store
+{
+public:
+    // Creates the file and its folders when missing. A file that is not a readable save of ours is
+    // moved aside to <path>.corrupt-<YYYYmmdd-HHMMSS> and the store starts from defaults; when no
+    // file can be made, the store lives in memory only. OpenMessage tells either story.
+    static std::unique_ptr<Store> OpenFile(const std::string& path);
+    static std::unique_ptr<Store> OpenInMemory();
+    // Commits what is still pending.
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // A key holds one type, the last one set; a getter of another type gives its default.
+    int GetInt(std::string_view key, int def = 0) const;
+    void SetInt(std::string_view key, int value);
+    float GetFloat(std::string_view key, float def = 0) const;
+    void SetFloat(std::string_view key, float value);
+    std::string GetString(std::string_view key, std::string_view def = "") const;
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Writes every change since the last write in one transaction; nothing pending costs nothing.
+    // False when the file refused it (logged once); the changes stay pending for the next try.
+    bool Commit();
+    // What the game calls after its writes; the same as Commit.
+    bool Save() { return Commit(); }
+
+    // Every key and value, sorted by key.
+    std::vector<StoreEntry> Entries() const;
+    // The save file; empty when the store lives in memory.
+    const std::string& Path() const { return _path; }
+    // Empty, or what went wrong at open and what the store did about it.
+    const std::string& OpenMessage() const { return _openMessage; }
+
+private:
+    class Database;
+    using Values = std::map<std::string, StoreValue, std::less<>>;
+    using Keys = std::set<std::string, std::less<>>;
+
+    Store();
+    void Set(std::string_view key, StoreValue value);
+    void FallBackToMemory(const std::string& reason);
+
+    std::unique_ptr<Database> _db; // none for a store in memory
+    Values _values;
+    Keys _dirty;            // set or deleted since the last commit
+    bool _clearAll = false; // DeleteAll since the last commit
+    bool _failing = false;  // the last commit failed and was logged
+    std::string _path;
+    std::string _openMessage;
+};
