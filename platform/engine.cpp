@@ -1,5 +1,6 @@
 #include "platform/engine.h"
 
+#include "platform/ad_card.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
 #include "platform/assets.h"
@@ -49,7 +50,9 @@ Engine::Engine(EngineSetup setup, std::unique_ptr<Backend> backend)
     _random = std::make_unique<Random>(_setup.seed);
     _deviceClock = std::make_unique<DeviceClock>();
     _scenes = std::make_unique<SceneManager>();
-    _ads = std::make_unique<LocalAdsProvider>();
+    auto ads = std::make_unique<LocalAdsProvider>();
+    ads->SetPresenter(MakeAdCardPresenter());
+    _ads = std::move(ads);
     _analytics = std::make_unique<JsonLinesAnalytics>(_setup.analyticsPath,
                                                       [this] { return _deviceClock->NowUtc().ToUniversalText(); });
     _objects->onFree = [this](GameObject* o) {
