@@ -1,6 +1,6 @@
 #include "app/options.h"
-#include "app/sim.h"
 #include "app/scenes.h"
+#include "app/sim.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"

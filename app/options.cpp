@@ -34,7 +34,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     for (; i < args.size(); ++i)
     {
         const std::string& arg = args[i];
-        auto value = [&](std::optional<std::string>& into) {
+        auto value = [&](std::optional<std::string>& into)
+        {
             if (i + 1 >= args.size() || args[i + 1].empty())
             {
                 error = arg + " needs a value";
@@ -96,7 +97,8 @@ std::string UsageText()
            "      play in a window (saves in " +
            DefaultSavePath() +
            " unless --save is given)\n"
-           "  tilekeep sim [--save FILE] [--seed N] [--script FILE|-] [--scene NAME] [--screenshot FILE.png]\n"
+           "  tilekeep sim [--save FILE] [--seed N] [--script FILE|-] [--scene NAME] [--screenshot "
+           "FILE.png]\n"
            "      run headless at 60 simulated frames per second, driven by a script\n"
            "      (one command per line: frames N, seconds S, until COND [MAX_S], swipe X Y DIR,\n"
            "      tap X Y, hold X Y S, press NAME, pointer down|move|up SX SY,\n"

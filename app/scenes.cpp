@@ -3,4 +3,7 @@
 #include "lobby/demo_scene.h"
 #include "platform/scene.h"
 
-void RegisterScenes() { Scenes().Register(kDemoScene, BuildDemoScene); }
+void RegisterScenes()
+{
+    Scenes().Register(kDemoScene, BuildDemoScene);
+}

@@ -51,7 +51,7 @@ bool ParseFloat(const std::string& s, float& out)
 const std::map<std::string, Vec2>& Directions()
 {
     static const std::map<std::string, Vec2> dirs = {
-        {"left", {-1, 0}},     {"right", {1, 0}},     {"up", {0, 1}},          {"down", {0, -1}},
+        {"left", {-1, 0}},    {"right", {1, 0}},    {"up", {0, 1}},          {"down", {0, -1}},
         {"up-left", {-1, 1}}, {"up-right", {1, 1}}, {"down-left", {-1, -1}}, {"down-right", {1, -1}},
     };
     return dirs;
@@ -71,10 +71,11 @@ std::optional<std::string> Validate(const Command& c)
     int i = 0;
     float f = 0;
     if (verb == "frames")
-        return count(1) && ParseInt(w[1], i) && i >= 0 ? std::nullopt : std::optional<std::string>("frames takes N >= 0");
+        return count(1) && ParseInt(w[1], i) && i >= 0 ? std::nullopt
+                                                       : std::optional<std::string>("frames takes N >= 0");
     if (verb == "seconds")
         return count(1) && ParseFloat(w[1], f) && f >= 0 ? std::nullopt
-                                                          : std::optional<std::string>("seconds takes S >= 0");
+                                                         : std::optional<std::string>("seconds takes S >= 0");
     if (verb == "until")
     {
         if (w.size() < 2)
@@ -100,8 +101,9 @@ std::optional<std::string> Validate(const Command& c)
                    : std::optional<std::string>("swipe takes X Y DIR (left right up down up-left up-right "
                                                 "down-left down-right)");
     if (verb == "tap")
-        return count(2) && ParseInt(w[1], i) && ParseInt(w[2], i) ? std::nullopt
-                                                                   : std::optional<std::string>("tap takes X Y");
+        return count(2) && ParseInt(w[1], i) && ParseInt(w[2], i)
+                   ? std::nullopt
+                   : std::optional<std::string>("tap takes X Y");
     if (verb == "hold")
         return count(3) && ParseInt(w[1], i) && ParseInt(w[2], i) && ParseFloat(w[3], f) && f >= 0
                    ? std::nullopt
@@ -244,8 +246,8 @@ private:
             {
                 if (frames >= maxFrames)
                 {
-                    timeoutMessage = "line " + std::to_string(c.line) + ": \"" + c.text + "\" did not hold within " +
-                                     std::to_string(maxSeconds) + " s";
+                    timeoutMessage = "line " + std::to_string(c.line) + ": \"" + c.text +
+                                     "\" did not hold within " + std::to_string(maxSeconds) + " s";
                     return SimTimeout;
                 }
                 Step(1);
@@ -356,8 +358,8 @@ private:
         d["timeScale"] = clock.timeScale;
         d["scene"] = _engine.scenes().ActiveScene();
         // Battle and board state come with the battle scene; until then they read as null.
-        for (const char* field : {"phase", "busy", "moves", "stage", "wave", "maxWave", "castleHp", "castleMaxHp",
-                                  "gridHeight", "board", "enemies"})
+        for (const char* field : {"phase", "busy", "moves", "stage", "wave", "maxWave", "castleHp",
+                                  "castleMaxHp", "gridHeight", "board", "enemies"})
             d[field] = nullptr;
         json panels = json::array();
         for (Widget* p : _engine.ui().ShownPanels())

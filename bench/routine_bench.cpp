@@ -25,8 +25,14 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace
 {
@@ -63,7 +69,8 @@ void BM_StartAndFinishShortRoutines(benchmark::State& state)
 {
     GameClock clock;
     RoutineRunner runner(clock);
-    auto frame = [&] {
+    auto frame = [&]
+    {
         for (int i = 0; i < state.range(0); ++i)
             runner.Start(nullptr, OneFrame());
         clock.Advance(kStep);

@@ -28,9 +28,11 @@ PictureRef Backdrop()
     {
         float x, y, r;
         uint32_t color;
-    } glows[] = {{40, 90, 60, 0x9ad1ff}, {230, 160, 45, 0xffe29a}, {70, 380, 80, 0x7fffd4}, {220, 420, 50, 0xffffff}};
+    } glows[] = {
+        {40, 90, 60, 0x9ad1ff}, {230, 160, 45, 0xffe29a}, {70, 380, 80, 0x7fffd4}, {220, 420, 50, 0xffffff}};
     for (const auto& g : glows)
-        p.FillCircle({g.x, g.y}, g.r, Paint::Radial({g.x, g.y}, g.r, Color::Hex(g.color, 0.18f), Color::Hex(g.color, 0)));
+        p.FillCircle({g.x, g.y}, g.r,
+                     Paint::Radial({g.x, g.y}, g.r, Color::Hex(g.color, 0.18f), Color::Hex(g.color, 0)));
     return MakePicture(std::move(bmp), 48.0f);
 }
 
@@ -71,8 +73,8 @@ void MakeSounds()
         chime.endFrequency = 0;
         chime.duration = 0.3f;
         chime.envelope = {0.005f, 0.1f, 0.3f, 0.2f};
-        Synth::MixInto(sound, Synth::Chord(chime, {Synth::MidiToFrequency(84), Synth::MidiToFrequency(88)}), 0.6f,
-                       0.05f);
+        Synth::MixInto(sound, Synth::Chord(chime, {Synth::MidiToFrequency(84), Synth::MidiToFrequency(88)}),
+                       0.6f, 0.05f);
         Synth::Normalize(sound, 0.8f);
         audio.AddClip("demo_touch", Synth::ToPcm(sound));
     }
@@ -175,14 +177,18 @@ void BuildDemoScene()
     SpriteObject("Backdrop", Backdrop(), {0, 0, 0}, -100);
     const Vec2 c{64, 64};
     auto* director = Instantiate<DemoDirector>();
-    director->star = SpriteObject("Star", EmblemPicture(Emblem::Star(c, 56, 24, 5), Color::Hex(0xffe066), Color::Hex(0xf08c00)),
-                                  {-1.6f, 1.2f, 0}, 1);
-    director->heart = SpriteObject("Heart", EmblemPicture(Emblem::Heart(c, {104, 96}), Color::Hex(0xff8787), Color::Hex(0xc92a2a)),
-                                   {-1.3f, -2.6f, 0}, 1);
-    director->gem = SpriteObject("Gem", EmblemPicture(Emblem::Diamond(c, {84, 112}), Color::Hex(0x99e9f2), Color::Hex(0x1098ad)),
-                                 {1.2f, -1.0f, 0}, 1);
-    director->shield = SpriteObject("Shield", EmblemPicture(Emblem::Shield(c, {96, 112}), Color::Hex(0xd0bfff), Color::Hex(0x6741d9)),
-                                    {1.3f, -2.6f, 0}, 1);
+    director->star = SpriteObject(
+        "Star", EmblemPicture(Emblem::Star(c, 56, 24, 5), Color::Hex(0xffe066), Color::Hex(0xf08c00)),
+        {-1.6f, 1.2f, 0}, 1);
+    director->heart = SpriteObject(
+        "Heart", EmblemPicture(Emblem::Heart(c, {104, 96}), Color::Hex(0xff8787), Color::Hex(0xc92a2a)),
+        {-1.3f, -2.6f, 0}, 1);
+    director->gem = SpriteObject(
+        "Gem", EmblemPicture(Emblem::Diamond(c, {84, 112}), Color::Hex(0x99e9f2), Color::Hex(0x1098ad)),
+        {1.2f, -1.0f, 0}, 1);
+    director->shield = SpriteObject(
+        "Shield", EmblemPicture(Emblem::Shield(c, {96, 112}), Color::Hex(0xd0bfff), Color::Hex(0x6741d9)),
+        {1.3f, -2.6f, 0}, 1);
 
     Label("Title", "Tilekeep", {0, 380}, 64, Color::Hex(0xffe8a3));
     Label("Subtitle", "platform demo", {0, 318}, 26, Color::Hex(0xd8f3ff));

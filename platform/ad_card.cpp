@@ -103,8 +103,7 @@ AdCard* FindOrMakeCard()
 AdCardPresenter MakeAdCardPresenter()
 {
     AdCardPresenter presenter;
-    presenter.show = [](AdFormat format, float seconds, std::function<void(bool)> onClosed) {
-        FindOrMakeCard()->Open(format, seconds, std::move(onClosed));
-    };
+    presenter.show = [](AdFormat format, float seconds, std::function<void(bool)> onClosed)
+    { FindOrMakeCard()->Open(format, seconds, std::move(onClosed)); };
     return presenter;
 }

@@ -80,6 +80,27 @@ void AdsService::Update(float realDt)
     _queued.clear();
 }
 
+void AdsService::ShowBanner()
+{
+    if (!IsReady(AdFormat::Banner))
+    {
+        Post([this] { Call(listener.onShowFailed, AdFormat::Banner, std::string("not loaded")); });
+        return;
+    }
+    if (_bannerShown)
+        return;
+    _bannerShown = true;
+    Post([this] { Call(listener.onShown, AdFormat::Banner); });
+}
+
+void AdsService::HideBanner()
+{
+    if (!_bannerShown)
+        return;
+    _bannerShown = false;
+    Post([this] { Call(listener.onClosed, AdFormat::Banner); });
+}
+
 void AdsService::Post(std::function<void()> event)
 {
     _queued.push_back(std::move(event));
@@ -223,27 +244,6 @@ float LocalAdsProvider::Length(AdFormat format) const
     return format == AdFormat::Rewarded ? _setup.rewardedSeconds : _setup.interstitialSeconds;
 }
 
-void LocalAdsProvider::ShowBanner()
-{
-    if (!IsReady(AdFormat::Banner))
-    {
-        Post([this] { Call(listener.onShowFailed, AdFormat::Banner, std::string("not loaded")); });
-        return;
-    }
-    if (_bannerShown)
-        return;
-    _bannerShown = true;
-    Post([this] { Call(listener.onShown, AdFormat::Banner); });
-}
-
-void LocalAdsProvider::HideBanner()
-{
-    if (!_bannerShown)
-        return;
-    _bannerShown = false;
-    Post([this] { Call(listener.onClosed, AdFormat::Banner); });
-}
-
 void FakeAdsService::Initialize(const std::string&)
 {
     calls.push_back("Initialize");
@@ -301,22 +301,11 @@ void FakeAdsService::Show(AdFormat format)
 void FakeAdsService::ShowBanner()
 {
     calls.push_back("ShowBanner");
-    if (!IsReady(AdFormat::Banner))
-    {
-        Post([this] { Call(listener.onShowFailed, AdFormat::Banner, std::string("not loaded")); });
-        return;
-    }
-    if (_bannerShown)
-        return;
-    _bannerShown = true;
-    Post([this] { Call(listener.onShown, AdFormat::Banner); });
+    AdsService::ShowBanner();
 }
 
 void FakeAdsService::HideBanner()
 {
     calls.push_back("HideBanner");
-    if (!_bannerShown)
-        return;
-    _bannerShown = false;
-    Post([this] { Call(listener.onClosed, AdFormat::Banner); });
+    AdsService::HideBanner();
 }

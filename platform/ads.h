@@ -62,9 +62,9 @@ public:
     // format needs a new Load.
     virtual void Show(AdFormat format) = 0;
     // The banner needs a Load first and stays loaded when hidden.
-    virtual void ShowBanner() = 0;
-    virtual void HideBanner() = 0;
-    virtual bool IsBannerShown() const = 0;
+    virtual void ShowBanner();
+    virtual void HideBanner();
+    bool IsBannerShown() const { return _bannerShown; }
 
     // Step 7: delivers the notifications of the frame before, then lets the provider move on in
     // real time (ads play on while the game is paused).
@@ -78,6 +78,7 @@ protected:
     virtual void Advance(float realDt);
 
 private:
+    bool _bannerShown = false;
     std::vector<std::function<void()>> _queued;
     std::vector<std::function<void()>> _due;
 };
@@ -109,9 +110,6 @@ public:
     void Load(AdFormat format, const std::string& unitId) override;
     bool IsReady(AdFormat format) const override;
     void Show(AdFormat format) override;
-    void ShowBanner() override;
-    void HideBanner() override;
-    bool IsBannerShown() const override { return _bannerShown; }
 
 private:
     enum class Slot
@@ -132,7 +130,6 @@ private:
     AdCardPresenter _presenter;
     bool _initialized = false;
     bool _failLoads = false;
-    bool _bannerShown = false;
     Slot _slots[3] = {Slot::Empty, Slot::Empty, Slot::Empty};
     std::optional<AdFormat> _showing; // one full-screen ad at a time
     bool _playingByItself = false;
@@ -171,11 +168,9 @@ public:
     void Show(AdFormat format) override;
     void ShowBanner() override;
     void HideBanner() override;
-    bool IsBannerShown() const override { return _bannerShown; }
 
 private:
     bool _ready[3] = {false, false, false};
-    bool _bannerShown = false;
 };
 
 AdsService& Ads();

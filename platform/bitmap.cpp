@@ -5,7 +5,10 @@
 
 namespace
 {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v)
+{
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 } // namespace
 
 Bitmap::Bitmap(int width, int height, uint32_t rgba)

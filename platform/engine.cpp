@@ -53,9 +53,10 @@ Engine::Engine(EngineSetup setup, std::unique_ptr<Backend> backend)
     auto ads = std::make_unique<LocalAdsProvider>();
     ads->SetPresenter(MakeAdCardPresenter());
     _ads = std::move(ads);
-    _analytics = std::make_unique<JsonLinesAnalytics>(_setup.analyticsPath,
-                                                      [this] { return _deviceClock->NowUtc().ToUniversalText(); });
-    _objects->onFree = [this](GameObject* o) {
+    _analytics = std::make_unique<JsonLinesAnalytics>(_setup.analyticsPath, [this]
+                                                      { return _deviceClock->NowUtc().ToUniversalText(); });
+    _objects->onFree = [this](GameObject* o)
+    {
         _tweens->Forget(o);
         _physics->Forget(*o);
     };
@@ -78,11 +79,20 @@ Engine& Engine::Instance()
     return *g_engine;
 }
 
-bool Engine::Exists() { return g_engine != nullptr; }
+bool Engine::Exists()
+{
+    return g_engine != nullptr;
+}
 
-void Engine::SetAds(std::unique_ptr<AdsService> ads) { _ads = std::move(ads); }
+void Engine::SetAds(std::unique_ptr<AdsService> ads)
+{
+    _ads = std::move(ads);
+}
 
-void Engine::SetAnalytics(std::unique_ptr<AnalyticsService> analytics) { _analytics = std::move(analytics); }
+void Engine::SetAnalytics(std::unique_ptr<AnalyticsService> analytics)
+{
+    _analytics = std::move(analytics);
+}
 
 void Engine::Frame(float step)
 {
@@ -117,11 +127,13 @@ void Engine::Frame(float step)
 
 void Engine::LoadPendingScene()
 {
-    _scenes->ApplyPending([this] {
-        _routines->StopForSceneLoad();
-        _tweens->KillAll(false);
-        _objects->DestroyForSceneLoad();
-    });
+    _scenes->ApplyPending(
+        [this]
+        {
+            _routines->StopForSceneLoad();
+            _tweens->KillAll(false);
+            _objects->DestroyForSceneLoad();
+        });
 }
 
 DrawList Engine::BuildDrawList() const
@@ -172,18 +184,63 @@ void Engine::Run()
     _store->Save();
 }
 
-GameClock& Time() { return Engine::Instance().time(); }
-ObjectWorld& Objects() { return Engine::Instance().objects(); }
-TweenRunner& Tweens() { return Engine::Instance().tweens(); }
-Physics& Physics2D() { return Engine::Instance().physics(); }
-Ui& GameUi() { return Engine::Instance().ui(); }
-Audio& GameAudio() { return Engine::Instance().audio(); }
-Assets& GameAssets() { return Engine::Instance().assets(); }
-Random& Rng() { return Engine::Instance().random(); }
-DeviceClock& Clock() { return Engine::Instance().deviceClock(); }
-SceneManager& Scenes() { return Engine::Instance().scenes(); }
-AdsService& Ads() { return Engine::Instance().ads(); }
-AnalyticsService& Analytics() { return Engine::Instance().analytics(); }
-Store& Prefs() { return Engine::Instance().store(); }
-Camera& MainCamera() { return Engine::Instance().camera(); }
-Input& GameInput() { return Engine::Instance().input(); }
+GameClock& Time()
+{
+    return Engine::Instance().time();
+}
+ObjectWorld& Objects()
+{
+    return Engine::Instance().objects();
+}
+TweenRunner& Tweens()
+{
+    return Engine::Instance().tweens();
+}
+Physics& Physics2D()
+{
+    return Engine::Instance().physics();
+}
+Ui& GameUi()
+{
+    return Engine::Instance().ui();
+}
+Audio& GameAudio()
+{
+    return Engine::Instance().audio();
+}
+Assets& GameAssets()
+{
+    return Engine::Instance().assets();
+}
+Random& Rng()
+{
+    return Engine::Instance().random();
+}
+DeviceClock& Clock()
+{
+    return Engine::Instance().deviceClock();
+}
+SceneManager& Scenes()
+{
+    return Engine::Instance().scenes();
+}
+AdsService& Ads()
+{
+    return Engine::Instance().ads();
+}
+AnalyticsService& Analytics()
+{
+    return Engine::Instance().analytics();
+}
+Store& Prefs()
+{
+    return Engine::Instance().store();
+}
+Camera& MainCamera()
+{
+    return Engine::Instance().camera();
+}
+Input& GameInput()
+{
+    return Engine::Instance().input();
+}

@@ -31,8 +31,8 @@ struct DrawList;
 
 struct EngineSetup
 {
-    std::string savePath;   // empty: an in-memory store
-    std::string assetsDir;  // the folder that holds tables/
+    std::string savePath;  // empty: an in-memory store
+    std::string assetsDir; // the folder that holds tables/
     uint64_t seed = 1;
     std::string analyticsPath; // empty: events go to the log only
 };

@@ -10,4 +10,7 @@ void Input::BeginFrame(const PointerSample& sample)
     _position = sample.position;
 }
 
-Vec2 Input::PointerWorld(const Camera& camera) const { return camera.ViewToWorld(_position); }
+Vec2 Input::PointerWorld(const Camera& camera) const
+{
+    return camera.ViewToWorld(_position);
+}

@@ -14,15 +14,26 @@ void Write(Log::Level level, std::string_view message)
         g_sink(level, message);
     if (g_quiet)
         return;
-    const char* prefix = level == Log::Level::Error ? "error: " : level == Log::Level::Warning ? "warning: " : "";
+    const char* prefix = level == Log::Level::Error     ? "error: "
+                         : level == Log::Level::Warning ? "warning: "
+                                                        : "";
     std::string line = std::string(prefix) + std::string(message) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 } // namespace
 
-void Log::Info(std::string_view message) { Write(Level::Info, message); }
-void Log::Warning(std::string_view message) { Write(Level::Warning, message); }
-void Log::Error(std::string_view message) { Write(Level::Error, message); }
+void Log::Info(std::string_view message)
+{
+    Write(Level::Info, message);
+}
+void Log::Warning(std::string_view message)
+{
+    Write(Level::Warning, message);
+}
+void Log::Error(std::string_view message)
+{
+    Write(Level::Error, message);
+}
 
 Log::Sink Log::SetSink(Sink sink)
 {
@@ -31,4 +42,7 @@ Log::Sink Log::SetSink(Sink sink)
     return previous;
 }
 
-void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
+void Log::SetQuiet(bool quiet)
+{
+    g_quiet = quiet;
+}

@@ -164,9 +164,15 @@ Sprite& GameObject::AddSprite()
     return *_sprite;
 }
 
-void GameObject::SetCollider(std::unique_ptr<Collider> collider) { _collider = std::move(collider); }
+void GameObject::SetCollider(std::unique_ptr<Collider> collider)
+{
+    _collider = std::move(collider);
+}
 
-RoutineHandle GameObject::StartRoutine(Routine routine) { return ::StartRoutine(this, std::move(routine)); }
+RoutineHandle GameObject::StartRoutine(Routine routine)
+{
+    return ::StartRoutine(this, std::move(routine));
+}
 
 void GameObject::StopAllRoutines()
 {
@@ -174,7 +180,10 @@ void GameObject::StopAllRoutines()
         Routines().StopAll(this);
 }
 
-ObjectWorld::~ObjectWorld() { Clear(); }
+ObjectWorld::~ObjectWorld()
+{
+    Clear();
+}
 
 void ObjectWorld::Adopt(std::unique_ptr<GameObject> obj)
 {
@@ -277,4 +286,7 @@ void ObjectWorld::Clear()
     FlushDestroyed();
 }
 
-void Destroy(GameObject* obj) { Objects().Destroy(obj); }
+void Destroy(GameObject* obj)
+{
+    Objects().Destroy(obj);
+}

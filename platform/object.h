@@ -115,8 +115,8 @@ public:
     // Every live object, in creation order.
     const std::vector<GameObject*>& All() const { return _order; }
 
-    void UpdateAll();        // per-frame handlers, creation order
-    void FlushDestroyed();   // deferred frees
+    void UpdateAll();           // per-frame handlers, creation order
+    void FlushDestroyed();      // deferred frees
     void DestroyForSceneLoad(); // everything not marked to survive
     void Clear();
 

@@ -31,7 +31,8 @@ void AppendWorldSprites(const ObjectWorld& world, const Camera& camera, DrawList
             entries.push_back({o, s->sortingOrder});
     }
     // Creation order is already the list order; a stable sort keeps it within one sorting order.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.order < b.order; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.order < b.order; });
     float ppu = camera.PixelsPerUnit();
     for (const Entry& e : entries)
     {

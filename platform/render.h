@@ -41,8 +41,8 @@ struct DrawItem
 {
     const Picture* picture = nullptr;
     PictureRef keepAlive;
-    Vec2 center;       // view pixels
-    Vec2 size;         // view pixels, before rotation
+    Vec2 center;        // view pixels
+    Vec2 size;          // view pixels, before rotation
     float rotation = 0; // degrees, counter-clockwise on screen
     Color tint = Color::White();
     // Part of the picture shown, 0..1 from the top-left (fill amounts cut this).

@@ -54,7 +54,7 @@ struct FramePool
             heads[c] = b->next;
             return b;
         }
-        return ::operator new(c * kClass);
+        return ::operator new(c* kClass);
     }
     void Free(void* ptr, std::size_t size)
     {
@@ -77,9 +77,15 @@ FramePool& Frames()
 }
 } // namespace
 
-void* Routine::promise_type::operator new(std::size_t size) { return Frames().Allocate(size); }
+void* Routine::promise_type::operator new(std::size_t size)
+{
+    return Frames().Allocate(size);
+}
 
-void Routine::promise_type::operator delete(void* ptr, std::size_t size) noexcept { Frames().Free(ptr, size); }
+void Routine::promise_type::operator delete(void* ptr, std::size_t size) noexcept
+{
+    Frames().Free(ptr, size);
+}
 
 void Routine::promise_type::unhandled_exception()
 {
@@ -150,7 +156,10 @@ void WaitAwaiter::await_suspend(Routine::Handle h)
         s->wait.until += clock.realtime;
 }
 
-WaitAwaiter NextFrame() { return WaitAwaiter{RoutineWait{}}; }
+WaitAwaiter NextFrame()
+{
+    return WaitAwaiter{RoutineWait{}};
+}
 
 static WaitAwaiter TimedWait(RoutineWait::Kind kind, float seconds)
 {
@@ -162,9 +171,15 @@ static WaitAwaiter TimedWait(RoutineWait::Kind kind, float seconds)
     return WaitAwaiter{std::move(w)};
 }
 
-WaitAwaiter WaitForSeconds(float seconds) { return TimedWait(RoutineWait::Kind::GameTime, seconds); }
+WaitAwaiter WaitForSeconds(float seconds)
+{
+    return TimedWait(RoutineWait::Kind::GameTime, seconds);
+}
 
-WaitAwaiter WaitForSecondsRealtime(float seconds) { return TimedWait(RoutineWait::Kind::RealTime, seconds); }
+WaitAwaiter WaitForSecondsRealtime(float seconds)
+{
+    return TimedWait(RoutineWait::Kind::RealTime, seconds);
+}
 
 WaitAwaiter WaitUntil(std::function<bool()> predicate)
 {
@@ -187,7 +202,10 @@ WaitAwaiter WaitForRoutine(RoutineHandle handle)
     return WaitWhile([handle] { return handle.IsRunning(); });
 }
 
-RoutineRunner::RoutineRunner(const GameClock& clock) : _clock(clock) { g_current = this; }
+RoutineRunner::RoutineRunner(const GameClock& clock) : _clock(clock)
+{
+    g_current = this;
+}
 
 RoutineRunner::~RoutineRunner()
 {
@@ -205,7 +223,10 @@ RoutineRunner& RoutineRunner::Current()
     return *g_current;
 }
 
-RoutineState* RoutineRunner::Running() { return g_running; }
+RoutineState* RoutineRunner::Running()
+{
+    return g_running;
+}
 
 RoutineHandle RoutineRunner::Start(GameObject* owner, Routine routine)
 {
@@ -395,8 +416,17 @@ int RoutineRunner::RunningCount() const
     return n;
 }
 
-RoutineRunner& Routines() { return RoutineRunner::Current(); }
+RoutineRunner& Routines()
+{
+    return RoutineRunner::Current();
+}
 
-RoutineHandle StartRoutine(GameObject* owner, Routine routine) { return Routines().Start(owner, std::move(routine)); }
+RoutineHandle StartRoutine(GameObject* owner, Routine routine)
+{
+    return Routines().Start(owner, std::move(routine));
+}
 
-void StopRoutine(RoutineHandle handle) { Routines().Stop(handle); }
+void StopRoutine(RoutineHandle handle)
+{
+    Routines().Stop(handle);
+}

@@ -25,7 +25,10 @@ public:
         RoutineState* state = nullptr;
         std::coroutine_handle<promise_type> continuation; // the parent awaiting this one
 
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object()
+        {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -85,11 +88,11 @@ struct RoutineWait
 {
     enum class Kind : uint8_t
     {
-        Frame,     // the next frame
-        GameTime,  // until the game clock reaches `until`
-        RealTime,  // until the real clock reaches `until`
-        Until,     // until predicate() is true, polled once per frame
-        While,     // while predicate() is true, polled once per frame
+        Frame,    // the next frame
+        GameTime, // until the game clock reaches `until`
+        RealTime, // until the real clock reaches `until`
+        Until,    // until predicate() is true, polled once per frame
+        While,    // while predicate() is true, polled once per frame
     };
     Kind kind = Kind::Frame;
     double until = 0;

@@ -2,7 +2,10 @@
 
 #include "platform/log.h"
 
-void SceneManager::Register(const std::string& name, Builder builder) { _builders[name] = std::move(builder); }
+void SceneManager::Register(const std::string& name, Builder builder)
+{
+    _builders[name] = std::move(builder);
+}
 
 bool SceneManager::LoadScene(const std::string& name)
 {

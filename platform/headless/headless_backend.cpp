@@ -1,7 +1,6 @@
 #include "platform/headless/headless_backend.h"
 
 #include "platform/audio.h"
-#include "platform/png.h"
 #include "platform/sdl/sdl_draw.h"
 
 bool HeadlessBackend::Poll(PointerSample& pointer)
@@ -12,13 +11,7 @@ bool HeadlessBackend::Poll(PointerSample& pointer)
 
 bool HeadlessBackend::Screenshot(const DrawList& list, const std::string& path, std::string& error)
 {
-    Bitmap pixels = RenderOffscreen(list, static_cast<int>(kViewWidth), static_cast<int>(kViewHeight));
-    if (pixels.Empty())
-    {
-        error = "cannot draw the screenshot";
-        return false;
-    }
-    return WritePng(pixels, path, error);
+    return WriteScreenshot(list, path, error);
 }
 
 std::unique_ptr<AudioDevice> HeadlessBackend::OpenAudio()

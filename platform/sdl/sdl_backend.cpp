@@ -2,7 +2,6 @@
 
 #include "platform/audio.h"
 #include "platform/log.h"
-#include "platform/png.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_draw.h"
 
@@ -161,13 +160,7 @@ void SdlBackend::Present(const DrawList& list)
 
 bool SdlBackend::Screenshot(const DrawList& list, const std::string& path, std::string& error)
 {
-    Bitmap pixels = RenderOffscreen(list, static_cast<int>(kViewWidth), static_cast<int>(kViewHeight));
-    if (pixels.Empty())
-    {
-        error = "cannot draw the screenshot";
-        return false;
-    }
-    return WritePng(pixels, path, error);
+    return WriteScreenshot(list, path, error);
 }
 
 std::unique_ptr<AudioDevice> SdlBackend::OpenAudio()

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_draw.h"
 
+#include "platform/png.h"
+
 #include "platform/log.h"
 
 #include <SDL.h>
@@ -179,4 +181,15 @@ Bitmap RenderOffscreen(const DrawList& list, int width, int height)
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
     return bitmap;
+}
+
+bool WriteScreenshot(const DrawList& list, const std::string& path, std::string& error)
+{
+    Bitmap pixels = RenderOffscreen(list, static_cast<int>(kViewWidth), static_cast<int>(kViewHeight));
+    if (pixels.Empty())
+    {
+        error = "cannot draw the screenshot";
+        return false;
+    }
+    return WritePng(pixels, path, error);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 struct SDL_Renderer;
@@ -52,3 +53,5 @@ private:
 
 // The list drawn with SDL's software renderer into a bitmap: needs no display.
 Bitmap RenderOffscreen(const DrawList& list, int width, int height);
+// The list drawn offscreen at the view's size and written as a PNG.
+bool WriteScreenshot(const DrawList& list, const std::string& path, std::string& error);

@@ -43,9 +43,8 @@ protected:
 
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("tilekeep_sim_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("tilekeep_sim_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -118,18 +117,17 @@ TEST_P(SimBadScript, ExitsTwoNamingTheLine)
     EXPECT_TRUE(r.out.empty()) << "a bad script runs nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, SimBadScript,
-    ::testing::Values(BadLine{"unknown_command", "frames 1\njump 3\n", 2},
-                      BadLine{"negative_frames", "# comment\n\nframes -1\n", 3},
-                      BadLine{"bad_direction", "swipe 1 2 sideways\n", 1},
-                      BadLine{"int_not_a_number", "dump\nset Coins int many\n", 2},
-                      BadLine{"unknown_condition", "until dawn\n", 1},
-                      BadLine{"until_without_name", "until panel\n", 1},
-                      BadLine{"dump_with_argument", "dump now\n", 1},
-                      BadLine{"missing_button", "frames 2\npress NoSuchButton\n", 2},
-                      BadLine{"missing_scene", "load Nowhere\n", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, SimBadScript,
+                         ::testing::Values(BadLine{"unknown_command", "frames 1\njump 3\n", 2},
+                                           BadLine{"negative_frames", "# comment\n\nframes -1\n", 3},
+                                           BadLine{"bad_direction", "swipe 1 2 sideways\n", 1},
+                                           BadLine{"int_not_a_number", "dump\nset Coins int many\n", 2},
+                                           BadLine{"unknown_condition", "until dawn\n", 1},
+                                           BadLine{"until_without_name", "until panel\n", 1},
+                                           BadLine{"dump_with_argument", "dump now\n", 1},
+                                           BadLine{"missing_button", "frames 2\npress NoSuchButton\n", 2},
+                                           BadLine{"missing_scene", "load Nowhere\n", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SimTest, UntilThatNeverHoldsExitsThree)
 {
@@ -184,7 +182,8 @@ TEST_F(SimTest, HelpAndVersion)
 TEST_F(SimTest, StoreWritesAndButtonPressesAreKeptAcrossRuns)
 {
     std::string save = "--save '" + (dir / "save.db").string() + "'";
-    RunResult first = Run("sim " + save, "set Name string two words\nset Speed float 1.5\npress DemoButton\nframes 2\n");
+    RunResult first =
+        Run("sim " + save, "set Name string two words\nset Speed float 1.5\npress DemoButton\nframes 2\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     RunResult second = Run("sim " + save, "press DemoButton\nframes 1\ndelete Speed\ndump\n");
     ASSERT_EQ(second.exitCode, 0) << second.err;

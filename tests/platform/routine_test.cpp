@@ -96,25 +96,24 @@ TEST_P(RoutineTiming, ResumesAfterTheExpectedFrames)
     EXPECT_EQ(FramesUntil(done), c.frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waits, RoutineTiming,
-    ::testing::Values(TimingCase{"next_frame", WaitKind::Frame, 0, 1, 1},
-                      TimingCase{"next_frame_paused", WaitKind::Frame, 0, 0, 1},
-                      TimingCase{"game_1s", WaitKind::Game, 1.0f, 1, 60},
-                      TimingCase{"game_1s_double", WaitKind::Game, 1.0f, 2, 30},
-                      TimingCase{"game_1s_paused", WaitKind::Game, 1.0f, 0, -1},
-                      TimingCase{"game_tenth", WaitKind::Game, 0.1f, 1, 6},
-                      TimingCase{"game_half_double", WaitKind::Game, 0.5f, 2, 15},
-                      TimingCase{"game_zero", WaitKind::Game, 0.0f, 1, 1},
-                      TimingCase{"game_negative", WaitKind::Game, -2.0f, 1, 1},
-                      TimingCase{"game_zero_paused", WaitKind::Game, 0.0f, 0, 1},
-                      TimingCase{"real_1s", WaitKind::Real, 1.0f, 1, 60},
-                      TimingCase{"real_1s_double", WaitKind::Real, 1.0f, 2, 60},
-                      TimingCase{"real_1s_paused", WaitKind::Real, 1.0f, 0, 60},
-                      TimingCase{"real_zero", WaitKind::Real, 0.0f, 1, 1},
-                      TimingCase{"until_true", WaitKind::Until, 0, 1, 1},
-                      TimingCase{"while_false", WaitKind::While, 0, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waits, RoutineTiming,
+                         ::testing::Values(TimingCase{"next_frame", WaitKind::Frame, 0, 1, 1},
+                                           TimingCase{"next_frame_paused", WaitKind::Frame, 0, 0, 1},
+                                           TimingCase{"game_1s", WaitKind::Game, 1.0f, 1, 60},
+                                           TimingCase{"game_1s_double", WaitKind::Game, 1.0f, 2, 30},
+                                           TimingCase{"game_1s_paused", WaitKind::Game, 1.0f, 0, -1},
+                                           TimingCase{"game_tenth", WaitKind::Game, 0.1f, 1, 6},
+                                           TimingCase{"game_half_double", WaitKind::Game, 0.5f, 2, 15},
+                                           TimingCase{"game_zero", WaitKind::Game, 0.0f, 1, 1},
+                                           TimingCase{"game_negative", WaitKind::Game, -2.0f, 1, 1},
+                                           TimingCase{"game_zero_paused", WaitKind::Game, 0.0f, 0, 1},
+                                           TimingCase{"real_1s", WaitKind::Real, 1.0f, 1, 60},
+                                           TimingCase{"real_1s_double", WaitKind::Real, 1.0f, 2, 60},
+                                           TimingCase{"real_1s_paused", WaitKind::Real, 1.0f, 0, 60},
+                                           TimingCase{"real_zero", WaitKind::Real, 0.0f, 1, 1},
+                                           TimingCase{"until_true", WaitKind::Until, 0, 1, 1},
+                                           TimingCase{"while_false", WaitKind::While, 0, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 Routine Record(std::vector<std::string>* log, std::string name, int waits)
 {
@@ -140,7 +139,8 @@ TEST_F(RoutineFixture, ResumesInStartOrder)
     runner.Start(nullptr, Record(&log, "b", 2));
     runner.Start(nullptr, Record(&log, "c", 1));
     Frames(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"a start", "b start", "c start", "a 1", "b 1", "c 1", "a 2", "b 2"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a start", "b start", "c start", "a 1", "b 1", "c 1", "a 2", "b 2"}));
 }
 
 Routine Starter(std::vector<std::string>* log)
@@ -364,7 +364,8 @@ TEST_F(RoutineFixture, WaitForRoutineEndsWithTheOther)
     int ticks = 0;
     RoutineHandle forever = runner.Start(nullptr, Forever(&ticks));
     bool done = false;
-    auto waiter = [](RoutineHandle h, bool* flag) -> Routine {
+    auto waiter = [](RoutineHandle h, bool* flag) -> Routine
+    {
         co_await WaitForRoutine(h);
         *flag = true;
     };
