@@ -50,6 +50,7 @@ int Play(const Options& options, const char* argv0)
     setup.analyticsPath = setup.savePath + ".analytics.jsonl";
     Engine engine(setup, std::move(backend));
     RegisterScenes();
+    PrepareStore();
     std::string scene = options.scene.value_or(kStartScene);
     if (!Scenes().LoadScene(scene))
     {

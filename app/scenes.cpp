@@ -1,9 +1,19 @@
 #include "app/scenes.h"
 
+#include "battle/battle_scene.h"
 #include "lobby/demo_scene.h"
+#include "platform/engine.h"
 #include "platform/scene.h"
+#include "platform/store.h"
 
 void RegisterScenes()
 {
     Scenes().Register(kDemoScene, BuildDemoScene);
+    Scenes().Register(kBattleScene, BuildBattleScene);
+}
+
+void PrepareStore()
+{
+    if (!Prefs().HasKey("TutorialKey"))
+        Prefs().SetString("TutorialKey", "false");
 }

@@ -1,7 +1,11 @@
 #pragma once
 // Every scene the game has, registered by name, and the one it starts in.
 
-// The demo stands in for the lobby until the lobby is built.
-inline constexpr const char* kStartScene = "DemoScene";
+// The battle scene stands in for the lobby until the lobby is built.
+inline constexpr const char* kStartScene = "StageScene";
 
 void RegisterScenes();
+
+// Store values a launch sets before the first scene: until the tutorial exists a new player's
+// first battle is a normal one.
+void PrepareStore();

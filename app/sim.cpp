@@ -1,6 +1,12 @@
 #include "app/sim.h"
 
 #include "app/scenes.h"
+#include "battle/count_manager.h"
+#include "battle/game_manager.h"
+#include "board/grid_manager.h"
+#include "board/spawn_manager.h"
+#include "board/swipe_manager.h"
+#include "growth/common_reward_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/render.h"
@@ -55,6 +61,51 @@ const std::map<std::string, Vec2>& Directions()
         {"up-left", {-1, 1}}, {"up-right", {1, 1}}, {"down-left", {-1, -1}}, {"down-right", {1, -1}},
     };
     return dirs;
+}
+
+using json = nlohmann::ordered_json;
+
+// What the runner reads of the battle; each part is null in a scene that does not have it.
+json Phase()
+{
+    if (!GameManager::Instance)
+        return "none";
+    return GameManager::Instance->IsBattle ? "battle" : "puzzle";
+}
+
+json Board()
+{
+    if (!GridManager::Instance || !SpawnManager::Instance)
+        return nullptr;
+    json board = json::array();
+    const GridManager& grid = *GridManager::Instance;
+    for (int x = 0; x < grid.gridWidth; ++x)
+        for (int y = 0; y < grid.gridHeight; ++y)
+            if (CharacterBase* unit = SpawnManager::Instance->CharacterObject(x, y))
+                board.push_back({{"x", x},
+                                 {"y", y},
+                                 {"family", std::string(UnitGroupName(unit->unitGroup))},
+                                 {"level", unit->unitPuzzleLevel}});
+    return board;
+}
+
+bool PanelShown(const Ui& ui, const std::string& name)
+{
+    for (Widget* p : ui.ShownPanels())
+        if (name.empty() || p->name == name)
+            return true;
+    return false;
+}
+
+// The puzzle phase with a quiet board that takes the player's input.
+bool Idle(const Ui& ui)
+{
+    // A settle cycle may still run beside the one that freed the input: wait for it too.
+    return GameManager::Instance && !GameManager::Instance->IsBattle && SwipeManager::Instance &&
+           !SwipeManager::Instance->isBusy && !SpawnManager::Lock.Held() && CountManager::Instance &&
+           CountManager::Instance->CanMove() &&
+           !(CommonRewardManager::Instance && CommonRewardManager::Instance->isOpenBox) &&
+           !PanelShown(ui, "");
 }
 
 bool IsStateCondition(const std::string& c)
@@ -117,7 +168,9 @@ std::optional<std::string> Validate(const Command& c)
                    : std::optional<std::string>("pointer takes down|move|up SX SY");
     if (verb == "set")
     {
-        if (w.size() < 4 || (w[2] != "int" && w[2] != "float" && w[2] != "string"))
+        // A string value may be empty: the rest of the line, trimmed.
+        bool isString = w.size() >= 3 && w[2] == "string";
+        if (!isString && (w.size() < 4 || (w[2] != "int" && w[2] != "float")))
             return "set takes KEY int|float|string VALUE";
         if (w[2] == "int" && !(count(3) && ParseInt(w[3], i)))
             return "set " + w[1] + " int needs a whole number";
@@ -208,13 +261,12 @@ private:
         if (w[1] == "scene")
             return _engine.scenes().ActiveScene() == w[2];
         if (w[1] == "panel")
-        {
-            for (Widget* p : _engine.ui().ShownPanels())
-                if (p->name == w[2])
-                    return true;
-            return false;
-        }
-        // The battle states need the battle scene, which has not been built yet.
+            return PanelShown(_engine.ui(), w[2]);
+        if (w[1] == "idle")
+            return Idle(_engine.ui());
+        if (w[1] == "puzzle" || w[1] == "battle")
+            return Phase() == w[1];
+        // Lost and cleared battles come with the battle flow.
         return false;
     }
 
@@ -347,9 +399,8 @@ private:
             throw ScriptError{c.line, "cannot write the screenshot \"" + path + "\": " + error};
     }
 
-    nlohmann::ordered_json Dump() const
+    json Dump() const
     {
-        using json = nlohmann::ordered_json;
         const GameClock& clock = _engine.time();
         json d;
         d["frame"] = clock.frameCount;
@@ -357,10 +408,15 @@ private:
         d["realtime"] = clock.realtime;
         d["timeScale"] = clock.timeScale;
         d["scene"] = _engine.scenes().ActiveScene();
-        // Battle and board state come with the battle scene; until then they read as null.
-        for (const char* field : {"phase", "busy", "moves", "stage", "wave", "maxWave", "castleHp",
-                                  "castleMaxHp", "gridHeight", "board", "enemies"})
+        d["phase"] = Phase();
+        d["busy"] = SwipeManager::Instance ? json(SwipeManager::Instance->isBusy) : json(nullptr);
+        d["moves"] = CountManager::Instance ? json(CountManager::Instance->TotalMoveCount) : json(nullptr);
+        // Stages, waves, the castle and enemies come with the battle flow.
+        for (const char* field : {"stage", "wave", "maxWave", "castleHp", "castleMaxHp"})
             d[field] = nullptr;
+        d["gridHeight"] = GridManager::Instance ? json(GridManager::Instance->gridHeight) : json(nullptr);
+        d["board"] = Board();
+        d["enemies"] = nullptr;
         json panels = json::array();
         for (Widget* p : _engine.ui().ShownPanels())
             panels.push_back(p->name);
@@ -418,6 +474,7 @@ int RunSim(const Options& options, const std::string& assetsDir, const std::stri
         setup.analyticsPath = *options.savePath + ".analytics.jsonl";
     Engine engine(setup, std::move(backendOwner));
     RegisterScenes();
+    PrepareStore();
     std::string scene = options.scene.value_or(kStartScene);
     if (!engine.scenes().LoadScene(scene))
     {

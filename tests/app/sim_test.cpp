@@ -78,7 +78,7 @@ protected:
 
 TEST_F(SimTest, DumpPrintsOneJsonLineWithEveryField)
 {
-    RunResult r = Run("sim --script -", "frames 10\ndump\n");
+    RunResult r = Run("sim --scene DemoScene --script -", "frames 10\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto dumps = Dumps(r.out);
     ASSERT_EQ(dumps.size(), 1u);
@@ -87,7 +87,8 @@ TEST_F(SimTest, DumpPrintsOneJsonLineWithEveryField)
     EXPECT_NEAR(d["time"].get<double>(), 11.0 / 60.0, 1e-6);
     EXPECT_EQ(d["timeScale"], 1.0);
     EXPECT_EQ(d["scene"], "DemoScene");
-    for (const char* field : {"phase", "busy", "moves", "stage", "wave", "maxWave", "castleHp", "castleMaxHp",
+    EXPECT_EQ(d["phase"], "none");
+    for (const char* field : {"busy", "moves", "stage", "wave", "maxWave", "castleHp", "castleMaxHp",
                               "gridHeight", "board", "enemies"})
     {
         ASSERT_TRUE(d.contains(field)) << field;
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, SimBadScript,
 
 TEST_F(SimTest, UntilThatNeverHoldsExitsThree)
 {
-    RunResult r = Run("sim", "until battle 2\ndump\n");
+    RunResult r = Run("sim --scene DemoScene", "until battle 2\ndump\n");
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_NE(r.err.find("line 1"), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
@@ -139,7 +140,7 @@ TEST_F(SimTest, UntilThatNeverHoldsExitsThree)
 
 TEST_F(SimTest, UntilThatHoldsGoesOn)
 {
-    RunResult r = Run("sim", "until scene DemoScene 1\ndump\n");
+    RunResult r = Run("sim --scene DemoScene", "until scene DemoScene 1\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(Dumps(r.out).size(), 1u);
 }
@@ -181,7 +182,7 @@ TEST_F(SimTest, HelpAndVersion)
 
 TEST_F(SimTest, StoreWritesAndButtonPressesAreKeptAcrossRuns)
 {
-    std::string save = "--save '" + (dir / "save.db").string() + "'";
+    std::string save = "--scene DemoScene --save '" + (dir / "save.db").string() + "'";
     RunResult first =
         Run("sim " + save, "set Name string two words\nset Speed float 1.5\npress DemoButton\nframes 2\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
@@ -205,8 +206,8 @@ TEST_F(SimTest, KilledMidRunKeepsEveryKeyCommittedAtAFrameEnd)
     if (pid == 0)
     {
         std::freopen("/dev/null", "w", stderr);
-        ::execl(TILEKEEP_BINARY, TILEKEEP_BINARY, "sim", "--save", save.c_str(), "--script", script.c_str(),
-                static_cast<char*>(nullptr));
+        ::execl(TILEKEEP_BINARY, TILEKEEP_BINARY, "sim", "--scene", "DemoScene", "--save", save.c_str(),
+                "--script", script.c_str(), static_cast<char*>(nullptr));
         std::_Exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
@@ -215,7 +216,7 @@ TEST_F(SimTest, KilledMidRunKeepsEveryKeyCommittedAtAFrameEnd)
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
 
-    RunResult after = Run("sim --save '" + save.string() + "'", "dump\n");
+    RunResult after = Run("sim --scene DemoScene --save '" + save.string() + "'", "dump\n");
     ASSERT_EQ(after.exitCode, 0) << after.err;
     json store = Dumps(after.out).at(0)["store"];
     EXPECT_EQ(store["Before"], 7);
@@ -227,7 +228,7 @@ TEST_F(SimTest, CorruptSaveIsReportedCopiedAsideAndTheGameStartsFresh)
     fs::path save = dir / "save.db";
     const std::string garbage(4096, 'x');
     std::ofstream(save, std::ios::binary) << garbage;
-    RunResult r = Run("sim --save '" + save.string() + "'", "dump\n");
+    RunResult r = Run("sim --scene DemoScene --save '" + save.string() + "'", "dump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find(save.string()), std::string::npos) << "the message names the file: " << r.err;
     bool copyKept = false;
@@ -241,8 +242,8 @@ TEST_F(SimTest, CorruptSaveIsReportedCopiedAsideAndTheGameStartsFresh)
 TEST_F(SimTest, SameSeedSameRun)
 {
     const std::string script = "frames 30\npress DemoButton\nframes 30\ndump\n";
-    RunResult a = Run("sim --seed 42", script);
-    RunResult b = Run("sim --seed 42", script);
+    RunResult a = Run("sim --scene DemoScene --seed 42", script);
+    RunResult b = Run("sim --scene DemoScene --seed 42", script);
     ASSERT_EQ(a.exitCode, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
 }
@@ -252,7 +253,7 @@ TEST_F(SimTest, SameSeedSameRun)
 TEST_F(SimTest, DemoSceneScreenshotMatchesTheGolden)
 {
     fs::path shot = dir / "demo.png";
-    RunResult r = Run("sim --screenshot '" + shot.string() + "'", "frames 30\ndump\n");
+    RunResult r = Run("sim --scene DemoScene --screenshot '" + shot.string() + "'", "frames 30\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string error;
     auto picture = ReadPng(shot.string(), error);

@@ -1,0 +1,61 @@
+#include "battle/count_manager.h"
+
+#include "growth/enforce_manager.h"
+#include "platform/engine.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+#include "units/character_base.h"
+
+#include <string>
+
+CountManager* CountManager::Instance = nullptr;
+
+CountManager::CountManager() : GameObject("CountManager")
+{
+    Instance = this;
+}
+
+CountManager::~CountManager()
+{
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void CountManager::Initialize(int initialMoveCount)
+{
+    EnforceManager& enforce = EnforceManager::Instance();
+    _baseMoveCount = initialMoveCount;
+    TotalMoveCount = initialMoveCount + enforce.permanentIncreaseMovementCount;
+    enforce.rewardMoveCount = 0;
+    UpdateMoveCountText();
+}
+
+void CountManager::DecreaseMoveCount()
+{
+    // A phase started with no moves of its own keeps its permanent extra moves; and a removal that
+    // completes after the last move was spent must not take the counter below zero.
+    if (_baseMoveCount <= 0 || TotalMoveCount <= 0)
+        return;
+    TotalMoveCount -= 1;
+    UpdateMoveCountText();
+}
+
+void CountManager::IncreaseMoveCount(int count)
+{
+    TotalMoveCount += count;
+    UpdateMoveCountText();
+}
+
+void CountManager::IncrementComboCount()
+{
+    if (ParseStoredBool(Prefs().GetString("TutorialKey"), false))
+        return;
+    TotalMoveCount += 1;
+    UpdateMoveCountText();
+}
+
+void CountManager::UpdateMoveCountText()
+{
+    if (moveCountText)
+        moveCountText->text = std::to_string(TotalMoveCount);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The board's settling machinery: after every action the units pack upwards into empty tiles, new
+// units rise from below into the tiles left empty, the board waits until every unit stands on a
+// tile, and the match rules test the units that moved. A match empties tiles, and the whole settle
+// repeats until the board is quiet.
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "units/character_base.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class GridManager;
+
+// A re-entrant lock the board routines hold. Everything runs on one thread, so it never makes
+// anyone wait; it only records that board work is under way.
+class BoardLock
+{
+public:
+    class Hold
+    {
+    public:
+        explicit Hold(BoardLock* lock) : _lock(lock) { ++_lock->_depth; }
+        Hold(Hold&& o) noexcept : _lock(o._lock) { o._lock = nullptr; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() { Release(); }
+        void Release()
+        {
+            if (_lock)
+                --_lock->_depth;
+            _lock = nullptr;
+        }
+
+    private:
+        BoardLock* _lock;
+    };
+    Hold Take() { return Hold(this); }
+    bool Held() const { return _depth > 0; }
+
+private:
+    int _depth = 0;
+};
+
+struct BoardMove
+{
+    CharacterBase* unit = nullptr; // none: the move does nothing
+    Vec3 target;
+};
+
+class SpawnManager : public GameObject
+{
+public:
+    SpawnManager();
+    static SpawnManager* Instance;
+    ~SpawnManager() override;
+
+    bool isTutorial = false;
+    int _currentGroupIndex = 0;
+    // Units to test for matches at the end of a settle cycle; may hold repeats and empty entries.
+    std::vector<CharacterBase*> movedObjects;
+    // Matches found since the player's last action.
+    int count = 0;
+    static BoardLock Lock;
+    bool bossClearRule = false;
+    std::vector<std::function<void()>> OnMatchFound;
+
+    // The first shown pool unit standing exactly at the position (squared distance below 1e-10).
+    CharacterBase* CharacterObject(Vec3 position) const;
+    CharacterBase* CharacterObject(int x, int y) const
+    {
+        return CharacterObject(Vec3(float(x), float(y), 0));
+    }
+
+    // One settle cycle.
+    Routine PositionUpCharacterObject();
+    std::vector<BoardMove> CalculateMoves();
+    Routine PerformMoves(std::vector<BoardMove> moves);
+    Routine MoveCharacter(CharacterBase* unit, Vec3 target, float duration);
+    Routine SpawnAndMoveNewCharacters();
+    // Ends when the board is full and every unit stands on a whole tile.
+    Routine CheckPosition();
+    CharacterBase* SpawnNewCharacter(Vec3 position);
+    CharacterBase* SpawnMainGameCharacter(Vec3 position);
+    CharacterBase* SpawnTutorialCharacter(Vec3 position);
+
+    // Settle cycles one after another: a routine queued while others still wait runs after them.
+    void AddToQueue(Routine routine);
+    void TriggerOnMatchFound();
+
+    // The board as "Family|level|x,y,z;" records under "unitState".
+    static void SaveUnitState();
+    static Routine LoadGameState();
+
+    // The family order of new units while the tutorial runs.
+    static std::vector<UnitGroups> UnitGroupOrder;
+
+    // A unit stands on the tile, or a unit is travelling to it.
+    bool TileTaken(int x, int y) const;
+
+private:
+    Routine ProcessQueue();
+    // Brings a board that stopped short of full (or over it) back to one unit per tile; false when
+    // nothing could be done (the pool has no unit left to give).
+    bool RepairBoard();
+    std::deque<Routine> _queue;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The battle's enhancement state: every power the player takes changes one of these fields, and
+// the code that acts reads them at the moment of use. The powers that fill them come later; for
+// now every field keeps its initial value, which is also what the lobby reads.
+
+#include "units/character_base.h"
+
+#include <vector>
+
+class EnforceManager : public GameObject
+{
+public:
+    // The battle scene's one manager registers itself; registered = false makes the defaults.
+    explicit EnforceManager(bool registered = true);
+    ~EnforceManager() override;
+    // The battle's state, or the defaults when no battle runs (the lobby).
+    static EnforceManager& Instance();
+
+    // The deck copied at battle start, in deck order.
+    std::vector<UnitGroups> characterList;
+    // Deck positions whose families spawn at board level 2.
+    std::vector<int> index;
+
+    float increaseAtkDamage = 0; // percent, battle-wide
+    bool diagonalMovement = false;
+    bool match5Upgrade = false;
+    bool addGold = false;
+    int addGoldCount = 0;
+    int permanentIncreaseMovementCount = 0;
+    int rewardMoveCount = 0;
+
+    // Family statistics (floats are fractions or seconds, the others flags).
+    bool octopusDamageBoost = false, octopusPoisonDurationBoost = false;
+    float dark3RateBoost = 0;
+    float darkAttackPowerBoost = 0, darkAttackSpeedBoost = 0;
+    bool ogreRangeIncrease = false;
+    float waterAttackRateBoost = 0, waterSlowDurationBoost = 0;
+    bool deathChillerSlowCPowerBoost = false, deathChillerFreezeChance = false;
+    float physicalDamageBoost = 0, physicalAttackSpeedBoost = 0;
+    bool orcBleedDuration = false, orcSwordScaleIncrease = false;
+    float water2DamageBoost = 0, water2SlowTimeBoost = 0;
+    bool fishmanFreezeTimeBoost = false, fishmanSlowPowerBoost = false, fishmanFreezeChanceBoost = false;
+    bool skeletonDamageBoost = false, skeletonDotDamageBoost = false, skeletonPerHitEffect = false,
+         skeletonDurationBoost = false;
+    float poisonAttackSpeedIncrease = 0;
+    float fire2DamageBoost = 0;
+    bool phoenixChangeProperty = false, phoenixRateBoost = false, phoenixBurnDurationBoost = false,
+         phoenixRangeBoost = false;
+    float fireAttackSpeedBoost = 0;
+    bool beholderProjectileSpeedIncrease = false, beholderStackOverlap = false;
+    bool cobraDotDamageBoost = false, cobraRateBoost = false, cobraStunChanceBoost = false,
+         cobraRangeBoost = false;
+    float poison2StunTimeBoost = 0;
+    bool berserkerCastleCrushStatBoost = false, berserkerBleedTimeBoost = false, berserkerRangeBoost = false;
+    float physical2RateBoost = 0;
+};

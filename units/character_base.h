@@ -1,0 +1,155 @@
+#pragma once
+// The base of every unit: the eleven families and the treasure piece. One class serves the lobby
+// (a template per family, holding its collection progress) and the battle (pooled copies on the
+// board, with the statistics their family computes from board level, collection level and the
+// battle's enhancements).
+
+#include "platform/bitmap.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CharacterBase : public GameObject
+{
+public:
+    enum class UnitGroups
+    {
+        Octopus = 0,
+        Ogre = 1,
+        DeathChiller = 2,
+        Orc = 3,
+        Fishman = 4,
+        Skeleton = 5,
+        Phoenix = 6,
+        Beholder = 7,
+        Cobra = 8,
+        Berserker = 9,
+        DarkElf = 10,
+        None = 11, // the treasure piece
+    };
+    enum class UnitGrades
+    {
+        G = 0,
+        B = 1,
+        P = 2
+    };
+    enum class Types
+    {
+        Character = 0,
+        Treasure = 1
+    };
+    enum class UnitAtkTypes
+    {
+        None = 0,
+        Projectile = 1,
+        GuideProjectile = 2,
+        Circle = 3
+    };
+    enum class UnitProperties
+    {
+        Darkness = 0,
+        Physics = 1,
+        Water = 2,
+        Poison = 3,
+        Fire = 4,
+        None = 5
+    };
+    enum class UnitEffects
+    {
+        Slow = 0,
+        Bleed = 1,
+        Poison = 2,
+        Burn = 3,
+        Bind = 4,
+        None = 5
+    };
+
+    static constexpr const char* LevelKey = "level";
+    static constexpr const char* SelectKey = "Select";
+    static constexpr const char* UnLockKey = "Unlock";
+    static constexpr const char* PieceKey = "Piece";
+    static constexpr int kFamilyCount = 11;
+
+    explicit CharacterBase(std::string name);
+
+    // The child overlay drawn over the unit during the battle phase (hidden otherwise).
+    GameObject* cover = nullptr;
+    int unitPieceLevel = 1;
+    int UnitPieceCount = 0;
+    UnitGrades UnitGrade = UnitGrades::G;
+    bool unLock = false;
+    bool selected = false;
+    int unitPuzzleLevel = 1;
+    Types Type = Types::Character;
+    UnitGroups unitGroup = UnitGroups::None;
+    UnitAtkTypes UnitAtkType = UnitAtkTypes::None;
+    UnitProperties UnitProperty = UnitProperties::None;
+    UnitEffects UnitEffect = UnitEffects::None;
+    // Skill icons by the collection level that unlocks them: unlocked picture -> locked picture.
+    std::map<int, std::map<PictureRef, PictureRef>> UnitSkillDict;
+
+    int baseDamage = 0;
+    float dotDamage = 0;
+    int effectChance = 0;
+    int effectStack = 0;
+    float slowTime = 0, slowPower = 0;
+    float bindTime = 0, freezeTime = 0;
+    float knockBackPower = 0, knockBackTime = 0;
+    float bleedTime = 0, poisonTime = 0, burnTime = 0;
+    float stunTime = 0;
+    float defaultAtkRate = 0;
+    float projectileSpeed = 0;
+    float swingSpeed = 0;
+    float defaultAtkDistance = 0;
+    Vec3 _initialScale{1, 1, 1};
+    Vec3 _levelUpScale{1.3f, 1.3f, 0};
+    GameObject* CurrentWeapon = nullptr;
+    bool IsClicked = false;
+    std::string UnitDesc;
+    float UnitLevelDamage = 0;
+    std::map<GameObject*, int> AttackCounts;
+
+    // The result of the most recent detection by any unit.
+    static std::vector<GameObject*> DetectedEnemies;
+
+    // Pieces and coins needed for the next collection level (0 outside 1 to 13).
+    int UnitPieceMaxPiece() const;
+    int CharacterLevelUpCoin() const;
+    // baseDamage with the battle-wide damage percentage; writing truncates into baseDamage.
+    float DefaultDamage() const;
+    void SetDefaultDamage(float value);
+    // The highest board level of the grade: 5, 6 or 7.
+    int MaxPuzzleLevel() const;
+
+    virtual void Initialize();
+    virtual void LevelUp();
+    virtual void CharacterReset();
+    virtual std::vector<GameObject*> DetectEnemies();
+    virtual PictureRef GetSpriteForLevel(int characterObjectLevel);
+    virtual PictureRef GetSprite(int level);
+    virtual PictureRef GetBasicSprite();
+    virtual void SetLevel(int level);
+
+    // Board level + 1 at once, with the grow-and-back animation (0.3 s + 0.3 s).
+    void LevelUpScale(GameObject* levelUpObject);
+    // Collection level + 1, paying pieces and coins (the information panel's button).
+    Routine UnitLevelUp(UnitGroups unitGroups);
+
+    // The per-family key "{0}{1}", e.g. "OgreUnlock".
+    static std::string Key(UnitGroups group, const char* suffix);
+};
+
+using UnitGroups = CharacterBase::UnitGroups;
+using UnitGrades = CharacterBase::UnitGrades;
+
+// Names as stored ("Octopus" ... "DarkElf", "None").
+std::string_view UnitGroupName(UnitGroups group);
+// Any case; nullopt for a name that is no family (and not "None").
+std::optional<UnitGroups> ParseUnitGroup(std::string_view name);
+// Booleans are stored as "true"/"false" and read ignoring case; anything else reads as fallback.
+bool ParseStoredBool(std::string_view text, bool fallback);
