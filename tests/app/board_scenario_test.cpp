@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -183,6 +184,11 @@ struct MergeCase
     int moves;                                                  // left afterwards; -1: not checked
 };
 
+void PrintTo(const MergeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BoardMerge : public BoardScenario, public ::testing::WithParamInterface<MergeCase>
 {
 };
@@ -289,6 +295,11 @@ struct SwipeEdge
     int moves;
 };
 
+void PrintTo(const SwipeEdge& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BoardSwipe : public BoardScenario, public ::testing::WithParamInterface<SwipeEdge>
 {
 };
@@ -330,6 +341,31 @@ TEST_F(BoardScenario, ChainedMatchGivesAMoveBack)
     EXPECT_EQ(merged->family, "Orc");
     EXPECT_EQ(merged->level, 5);
     EXPECT_EQ(d["moves"], 6) << "one move spent, one given back by the chain";
+}
+
+// Spending the last move starts the battle phase; the next puzzle phase's first quiet board is
+// saved, and a new run restores it.
+TEST_F(BoardScenario, SpentMovesStartTheBattleAndTheNextBoardIsSavedAndRestored)
+{
+    std::string save = "--save '" + (dir / "save.db").string() + "'";
+    RunResult first =
+        Run(Setup(QuietBoard(), 2) + "swipe 0 3 left\nuntil idle 30\nswipe 0 3 left\nuntil battle 30\ndump\n"
+                                     "until idle 30\ndump\n",
+            save);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(first.dumps.size(), 2u);
+    EXPECT_EQ(first.dumps[0]["phase"], "battle");
+    EXPECT_EQ(first.dumps[0]["moves"], 0);
+    const json& puzzle = first.dumps[1];
+    EXPECT_EQ(puzzle["phase"], "puzzle");
+    EXPECT_GE(puzzle["moves"].get<int>(), 6);
+    std::string saved = puzzle["store"]["unitState"];
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), ';'), 36);
+
+    RunResult second = Run("until idle 30\ndump\n", save);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.dumps.at(0)["board"], puzzle["board"]);
+    EXPECT_EQ(second.dumps.at(0)["moves"], puzzle["store"]["moveCount"]);
 }
 
 TEST_F(BoardScenario, SettledBoardScreenshotMatchesTheGolden)

@@ -106,6 +106,11 @@ struct BadLine
     int line;
 };
 
+void PrintTo(const BadLine& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SimBadScript : public SimTest, public ::testing::WithParamInterface<BadLine>
 {
 };
@@ -150,6 +155,11 @@ struct BadArgs
     const char* name;
     const char* args;
 };
+
+void PrintTo(const BadArgs& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SimBadArgument : public SimTest, public ::testing::WithParamInterface<BadArgs>
 {

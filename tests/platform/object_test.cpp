@@ -62,6 +62,11 @@ struct TransformCase
     Vec3 expectedWorld;
 };
 
+void PrintTo(const TransformCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ObjectTransform : public ObjectFixture, public ::testing::WithParamInterface<TransformCase>
 {
 };

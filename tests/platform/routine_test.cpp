@@ -82,6 +82,11 @@ struct TimingCase
     int frames; // -1: still waiting after 1000 frames
 };
 
+void PrintTo(const TimingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RoutineTiming : public RoutineFixture, public ::testing::WithParamInterface<TimingCase>
 {
 };
