@@ -2,6 +2,7 @@
 
 #include "battle/battle_scene.h"
 #include "lobby/demo_scene.h"
+#include "lobby/select_scene.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/store.h"
@@ -10,6 +11,7 @@ void RegisterScenes()
 {
     Scenes().Register(kDemoScene, BuildDemoScene);
     Scenes().Register(kBattleScene, BuildBattleScene);
+    Scenes().Register(kSelectScene, BuildSelectScene);
 }
 
 void PrepareStore()

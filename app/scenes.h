@@ -1,8 +1,8 @@
 #pragma once
 // Every scene the game has, registered by name, and the one it starts in.
 
-// The battle scene stands in for the lobby until the lobby is built.
-inline constexpr const char* kStartScene = "StageScene";
+// The game opens in the lobby.
+inline constexpr const char* kStartScene = "SelectScene";
 
 void RegisterScenes();
 

@@ -3,9 +3,13 @@
 #include "app/scenes.h"
 #include "battle/count_manager.h"
 #include "battle/game_manager.h"
+#include "battle/stage_manager.h"
 #include "board/grid_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "enemies/castle_manager.h"
+#include "enemies/enemy_base.h"
+#include "enemies/enemy_pool.h"
 #include "growth/common_reward_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -89,6 +93,29 @@ json Board()
     return board;
 }
 
+json Enemies()
+{
+    if (!EnemyPool::Instance)
+        return nullptr;
+    json enemies = json::array();
+    auto add = [&](const EnemyBase* e)
+    {
+        Vec3 at = e->Position();
+        enemies.push_back({{"class", std::string(EnemyClassName(e->enemyClass))},
+                           {"boss", e->EnemyType == EnemyBase::EnemyTypes::Boss},
+                           {"x", at.x},
+                           {"y", at.y},
+                           {"hp", e->currentHealth}});
+    };
+    for (const EnemyBase* e : EnemyPool::Instance->enemyBases)
+        if (e->ActiveInHierarchy())
+            add(e);
+    for (const EnemyBase* e : EnemyPool::Instance->bossList)
+        if (e->ActiveInHierarchy())
+            add(e);
+    return enemies;
+}
+
 bool PanelShown(const Ui& ui, const std::string& name)
 {
     for (Widget* p : ui.ShownPanels())
@@ -100,10 +127,11 @@ bool PanelShown(const Ui& ui, const std::string& name)
 // The puzzle phase with a quiet board that takes the player's input.
 bool Idle(const Ui& ui)
 {
-    // A settle cycle may still run beside the one that freed the input: wait for it too.
-    return GameManager::Instance && !GameManager::Instance->IsBattle && SwipeManager::Instance &&
-           !SwipeManager::Instance->isBusy && !SpawnManager::Lock.Held() && CountManager::Instance &&
-           CountManager::Instance->CanMove() &&
+    // A settle cycle may still run beside the one that freed the input, and a wave's end is done
+    // only once its refilled board has been saved: wait for both.
+    return GameManager::Instance && !GameManager::Instance->IsBattle && !GameManager::Instance->isInitWave &&
+           SwipeManager::Instance && !SwipeManager::Instance->isBusy && !SpawnManager::Lock.Held() &&
+           CountManager::Instance && CountManager::Instance->CanMove() &&
            !(CommonRewardManager::Instance && CommonRewardManager::Instance->isOpenBox) &&
            !PanelShown(ui, "");
 }
@@ -266,8 +294,9 @@ private:
             return Idle(_engine.ui());
         if (w[1] == "puzzle" || w[1] == "battle")
             return Phase() == w[1];
-        // Lost and cleared battles come with the battle flow.
-        return false;
+        if (w[1] == "lost")
+            return PanelShown(_engine.ui(), "LosePanel");
+        return PanelShown(_engine.ui(), "StageClearPanel"); // cleared
     }
 
     int Execute(const Command& c)
@@ -411,12 +440,16 @@ private:
         d["phase"] = Phase();
         d["busy"] = SwipeManager::Instance ? json(SwipeManager::Instance->isBusy) : json(nullptr);
         d["moves"] = CountManager::Instance ? json(CountManager::Instance->TotalMoveCount) : json(nullptr);
-        // Stages, waves, the castle and enemies come with the battle flow.
-        for (const char* field : {"stage", "wave", "maxWave", "castleHp", "castleMaxHp"})
-            d[field] = nullptr;
+        StageManager* stage = StageManager::Instance;
+        d["stage"] = stage ? json(stage->latestStage) : json(nullptr);
+        d["wave"] = stage ? json(stage->currentWave) : json(nullptr);
+        d["maxWave"] = stage ? json(stage->MaxWave()) : json(nullptr);
+        CastleManager* castle = CastleManager::Instance;
+        d["castleHp"] = castle ? json(castle->HpPoint) : json(nullptr);
+        d["castleMaxHp"] = castle ? json(castle->MaxHpPoint) : json(nullptr);
         d["gridHeight"] = GridManager::Instance ? json(GridManager::Instance->gridHeight) : json(nullptr);
         d["board"] = Board();
-        d["enemies"] = nullptr;
+        d["enemies"] = Enemies();
         json panels = json::array();
         for (Widget* p : _engine.ui().ShownPanels())
             panels.push_back(p->name);

@@ -3,10 +3,15 @@
 #include "battle/count_manager.h"
 #include "battle/game_manager.h"
 #include "battle/sound_manager.h"
+#include "battle/stage_manager.h"
 #include "board/grid_manager.h"
 #include "board/match_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "enemies/castle_manager.h"
+#include "enemies/enemy_pattern_manager.h"
+#include "enemies/enemy_pool.h"
+#include "enemies/enemy_spawn_manager.h"
 #include "growth/common_reward_manager.h"
 #include "growth/enforce_manager.h"
 #include "lobby/selected_unit_holder.h"
@@ -62,6 +67,57 @@ void MoveCounter(CountManager* counter)
     counter->moveCountText = number;
     counter->UpdateMoveCountText();
 }
+
+void WaveText(StageManager* stage)
+{
+    auto* text = Instantiate<Text>("WaveText");
+    text->raycastTarget = false;
+    text->localPosition = {-190, 400, 0};
+    text->size = {150, 60};
+    text->style.pixelSize = 34;
+    text->style.color = Color::Hex(0xe8f0ff);
+    text->style.outlineWidth = 3;
+    text->style.outlineColor = Color::Hex(0x0b1420);
+    stage->waveText = text;
+}
+
+void SpeedButton(GameManager* game)
+{
+    auto* button = Instantiate<Button>("SpeedButton");
+    button->localPosition = {190, 400, 0};
+    button->size = {110, 70};
+    button->color = Color::Hex(0x2f5d8a);
+    TextStyle style;
+    style.pixelSize = 32;
+    button->SetLabel("x1", style);
+    button->onClick.AddListener([game] { game->GameSpeedSelect(); });
+    game->speedUpImage = button;
+}
+
+// A red warning disc with a crown: the boss comes down this column.
+PictureRef BossMarkerPicture()
+{
+    constexpr int kPixels = 128;
+    Bitmap bmp(kPixels, kPixels);
+    Painter p(bmp);
+    p.FillCircle({64, 64}, 54,
+                 Paint::Radial({64, 64}, 54, Color::Hex(0xff4a3a, 0.2f), Color::Hex(0xc81e1e, 0.75f)));
+    p.StrokeCircle({64, 64}, 52, 6, Color::Hex(0xffd0c0));
+    p.FillPolygon({{34, 84}, {34, 46}, {48, 62}, {64, 38}, {80, 62}, {94, 46}, {94, 84}},
+                  Paint::Linear({0, 38}, {0, 84}, Color::Hex(0xffe98a), Color::Hex(0xd99a1e)));
+    Outline(bmp, 3, Color::Hex(0x3a0d0d));
+    return MakePicture(std::move(bmp), static_cast<float>(kPixels));
+}
+
+void BossMarker(GameManager* game)
+{
+    auto* marker = Instantiate<GameObject>("BossMarker");
+    Sprite& s = marker->AddSprite();
+    s.picture = BossMarkerPicture();
+    s.sortingOrder = 30;
+    marker->SetActive(false);
+    game->bossArea = marker;
+}
 } // namespace
 
 void BuildBattleScene()
@@ -95,5 +151,15 @@ void BuildBattleScene()
     auto* counter = Instantiate<CountManager>();
     MoveCounter(counter);
 
-    game->LoadGame();
+    auto* stage = Instantiate<StageManager>();
+    WaveText(stage);
+    Instantiate<EnemyPool>()->Fill();
+    Instantiate<EnemySpawnManager>();
+    // The castle first: the walks end on its line.
+    Instantiate<CastleManager>();
+    Instantiate<EnemyPatternManager>();
+    SpeedButton(game);
+    BossMarker(game);
+
+    game->StartRoutine(game->LoadGame());
 }

@@ -32,9 +32,10 @@ void CountManager::Initialize(int initialMoveCount)
 
 void CountManager::DecreaseMoveCount()
 {
-    // A phase started with no moves of its own keeps its permanent extra moves; and a removal that
-    // completes after the last move was spent must not take the counter below zero.
-    if (_baseMoveCount <= 0 || TotalMoveCount <= 0)
+    // Spend while moves are left: a phase given no moves of its own still spends its permanent extra
+    // moves (else they could never run out), and a removal that completes after the last move was
+    // spent must not take the counter below zero.
+    if (TotalMoveCount <= 0)
         return;
     TotalMoveCount -= 1;
     UpdateMoveCountText();

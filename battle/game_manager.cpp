@@ -1,76 +1,47 @@
 #include "battle/game_manager.h"
 
 #include "battle/count_manager.h"
+#include "battle/result_panels.h"
+#include "battle/sound_manager.h"
+#include "battle/stage_manager.h"
 #include "board/grid_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "enemies/castle_manager.h"
+#include "enemies/enemy_pool.h"
+#include "growth/enforce_manager.h"
+#include "lobby/select_scene.h"
+#include "platform/analytics.h"
 #include "platform/engine.h"
-#include "platform/render.h"
+#include "platform/rng.h"
+#include "platform/scene.h"
 #include "platform/store.h"
 #include "platform/time.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
 #include "units/character_pool.h"
+#include "units/families.h"
+
+#include <string>
 
 GameManager* GameManager::Instance = nullptr;
 
 namespace
 {
-constexpr float kStandInWaveSeconds = 2.0f;
+constexpr int kNormalWaveMoves = 6;
+constexpr int kBossWaveMoves = 10;
+constexpr float kBossMarkerY = 3.5f;
+constexpr float kBossEntryY = 9.0f;
 
-// Covers draw over the units while the battle phase runs, and keep them from being touched.
-void CoverUnits(bool value)
+bool IsBossWave(int wave)
 {
-    if (!CharacterPool::Instance)
-        return;
-    for (CharacterBase* unit : CharacterPool::Instance->UsePoolCharacterList())
-        if (unit->cover)
-            unit->cover->SetActive(value);
-}
-
-void HideEveryCover()
-{
-    if (!CharacterPool::Instance)
-        return;
-    for (CharacterBase* unit : CharacterPool::Instance->pooledCharacters)
-        if (unit->cover)
-            unit->cover->SetActive(false);
-}
-
-Routine LoadGameRoutine(GameManager* game)
-{
-    SwipeManager::Instance->isBusy = true;
-    GridManager::Instance->GenerateInitialGrid(Prefs().GetInt("GridHeight", 6));
-    // The tutorial battle comes later; until then every first battle is a normal one.
-    if (Prefs().HasKey("unitState"))
-    {
-        game->StartRoutine(SpawnManager::LoadGameState());
-        CountManager::Instance->Initialize(Prefs().GetInt("moveCount", 0));
-    }
-    else
-    {
-        CountManager::Instance->Initialize(game->moveCount);
-    }
-    SpawnManager::Instance->StartRoutine(SpawnManager::Instance->PositionUpCharacterObject());
-    co_await NextFrame();
-}
-
-// Stand-in for the wave until enemies, stages and the castle exist: the battle phase passes
-// without enemies, then the wave ends as a won one and the next puzzle phase begins.
-Routine StandInWave(GameManager* game)
-{
-    co_await WaitForSeconds(kStandInWaveSeconds);
-    game->IsBattle = false;
-    Time().timeScale = 1;
-    game->moveCount = 6;
-    Prefs().SetInt("moveCount", game->moveCount);
-    CountManager::Instance->Initialize(game->moveCount);
-    game->isInitWave = true;
-    HideEveryCover();
-    SpawnManager::Instance->AddToQueue(SpawnManager::Instance->PositionUpCharacterObject());
+    return wave % 10 == 0;
 }
 } // namespace
 
 GameManager::GameManager() : GameObject("GameManager")
 {
+    // One finger and 60 frames per second are the engine's own settings.
     Instance = this;
 }
 
@@ -80,9 +51,42 @@ GameManager::~GameManager()
         Instance = nullptr;
 }
 
-void GameManager::LoadGame()
+Routine GameManager::LoadGame()
 {
-    StartRoutine(LoadGameRoutine(this));
+    SwipeManager::Instance->isBusy = true;
+    GridManager::Instance->GenerateInitialGrid(Prefs().GetInt("GridHeight", 6));
+    // The tutorial battle comes later; until then every battle is a normal one.
+    StageManager* stage = StageManager::Instance;
+    if (stage)
+    {
+        stage->SelectedStages();
+        stage->UpdateWaveText();
+        // The stage's background comes with the camera and backgrounds.
+    }
+    if (Prefs().HasKey("unitState"))
+    {
+        StartRoutine(SpawnManager::LoadGameState());
+        // The enhancement record and the experience are restored once they are saved.
+        CountManager::Instance->Initialize(Prefs().GetInt("moveCount", 0));
+        if (CastleManager::Instance)
+            CastleManager::Instance->LoadCastleHp();
+        if (stage && IsBossWave(stage->currentWave))
+            PrepareBossWave();
+    }
+    else
+    {
+        // Moves bought with an advertisement before the battle are added once the ads dispatch exists.
+        CountManager::Instance->Initialize(moveCount);
+    }
+    SpawnManager::Instance->StartRoutine(SpawnManager::Instance->PositionUpCharacterObject());
+
+    if (CastleManager::Instance)
+        CastleManager::Instance->castleCrushBoost = false;
+    // Every battle starts at normal speed.
+    speedUp = true;
+    GameSpeedSelect();
+    Analytics().LogEvent("stage_play", "play", Prefs().GetInt("LatestStage", 1));
+    co_await NextFrame();
 }
 
 Routine GameManager::Count0Call()
@@ -90,7 +94,184 @@ Routine GameManager::Count0Call()
     if (IsBattle)
         co_return;
     IsBattle = true;
-    CoverUnits(true);
+    // The tutorial's end and the battle framing of the camera and background come later.
+    CoverUnit(true);
     co_await WaitForSecondsRealtime(0.5f);
-    StartRoutine(StandInWave(this));
+    StageManager* stage = StageManager::Instance;
+    if (!stage)
+        co_return;
+    stage->StartRoutine(stage->WaveController());
+    // The units start attacking here once they fight.
+    GameSpeed();
+}
+
+void GameManager::CoverUnit(bool value)
+{
+    // The unit's art already draws its cover over it.
+    if (!CharacterPool::Instance)
+        return;
+    for (CharacterBase* unit : CharacterPool::Instance->UsePoolCharacterList())
+        if (unit->cover)
+            unit->cover->SetActive(value);
+}
+
+Routine GameManager::ContinueOrLose()
+{
+    // Both the last enemy's removal and the castle's fall may ask in the same frame: the first
+    // clears IsBattle before it waits, so the second ends here.
+    if (!IsBattle)
+        co_return;
+    IsBattle = false;
+    Time().timeScale = 1;
+    // Projectiles in flight are cleared here once the units fight.
+    co_await WaitForPanelToClose();
+
+    if (CastleManager::Instance && CastleManager::Instance->HpPoint <= 0)
+    {
+        LoseGame();
+        co_return;
+    }
+    Prefs().SetInt("VictoryValue", Prefs().GetInt("VictoryValue", 0) + 1);
+    StageManager* stage = StageManager::Instance;
+    if (stage)
+        stage->SaveClearWave();
+    if (stage && stage->isBossClear)
+    {
+        stage->alreadyBoss = false;
+        SetWaveMoves(kBossWaveMoves);
+        if (bossArea)
+            bossArea->SetActive(false);
+        // The wave reward and the board's boss clear rule come with the treasure rewards.
+        co_await WaitForPanelToClose();
+        co_await InitializeWave();
+    }
+    else
+    {
+        SetWaveMoves(kNormalWaveMoves);
+        co_await InitializeWave();
+    }
+}
+
+void GameManager::SetWaveMoves(int moves)
+{
+    moveCount = moves;
+    Prefs().SetInt("moveCount", moves);
+    CountManager::Instance->Initialize(moves);
+}
+
+Routine GameManager::WaitForPanelToClose()
+{
+    isPanelClosed = false;
+    while (commonRewardPanel && commonRewardPanel->ActiveSelf())
+        co_await NextFrame();
+    isPanelClosed = true;
+    co_await NextFrame();
+}
+
+Routine GameManager::InitializeWave()
+{
+    if (isInitWave)
+        co_return;
+    isInitWave = true;
+    co_await WaitForPanelToClose();
+    Time().timeScale = 1;
+    // Experience and the enhancement record are saved here once they exist.
+    if (CastleManager* castle = CastleManager::Instance)
+    {
+        if (EnforceManager::Instance().recoveryCastle)
+            castle->RecoverCastleHp();
+        castle->TookDamageLastWave = false;
+        // Saved after the recovery, so a battle resumed from this wave keeps it.
+        castle->SaveCastleHp();
+    }
+    // The camera's puzzle framing comes later.
+    if (EnemyPool::Instance)
+        EnemyPool::Instance->ClearList();
+    if (CastleManager::Instance)
+        CastleManager::Instance->castleCrushBoost = false;
+
+    // The per-wave bonuses start again, on every copy and for both families: a deck with both
+    // would otherwise keep the Skeleton's. The attack counters are reset here once units fight.
+    if (CharacterPool::Instance)
+        for (CharacterBase* unit : CharacterPool::Instance->pooledCharacters)
+        {
+            if (auto* orc = dynamic_cast<Families::Orc*>(unit))
+                orc->groupDAtkRate = 0;
+            if (auto* skeleton = dynamic_cast<Families::Skeleton*>(unit))
+                skeleton->groupFDamage = 0;
+            if (unit->cover)
+                unit->cover->SetActive(false);
+        }
+
+    StageManager* stage = StageManager::Instance;
+    if (stage)
+    {
+        stage->SelectedStages();
+        stage->UpdateWaveText();
+        if (IsBossWave(stage->currentWave))
+            PrepareBossWave();
+    }
+    // Until the wave reward exists (and on stage 1, which has none) nothing else refills the
+    // board after a boss wave, and isInitWave would stay set for good: every wave queues it here.
+    SpawnManager::Instance->AddToQueue(SpawnManager::Instance->PositionUpCharacterObject());
+    if (stage)
+        stage->isBossClear = false;
+}
+
+void GameManager::PrepareBossWave()
+{
+    int x = Rng().Range(1, 5);
+    bossSpawnArea = Vec3(float(x), kBossEntryY, 0);
+    if (bossArea)
+    {
+        bossArea->SetActive(true);
+        bossArea->SetPosition(Vec3(float(x), kBossMarkerY, 0));
+    }
+    if (SoundManager::Instance)
+        SoundManager::Instance->StartRoutine(SoundManager::Instance->BossWave(SoundManager::bossWaveClip));
+}
+
+void GameManager::LoseGame()
+{
+    if (StageManager* stage = StageManager::Instance)
+    {
+        Analytics().LogEvent("stage_fail", "fail", stage->latestStage);
+        Analytics().LogEvent("stage_fail", "wave", stage->currentWave);
+    }
+    Time().timeScale = 0;
+    StartRoutine(KillMotion());
+    ShowLosePanel();
+}
+
+Routine GameManager::KillMotion()
+{
+    Tweens().KillAll(true);
+    co_await NextFrame();
+}
+
+void GameManager::GameSpeedSelect()
+{
+    if (SpawnManager::Instance && SpawnManager::Instance->isTutorial)
+        return;
+    speedUp = !speedUp;
+    if (speedUpImage && speedUpImage->Label())
+        speedUpImage->Label()->text = speedUp ? "x2" : "x1";
+    GameSpeed();
+}
+
+void GameManager::GameSpeed()
+{
+    Time().timeScale = speedUp && IsBattle ? 2.0f : 1.0f;
+}
+
+void GameManager::ReturnRobby()
+{
+    Store& store = Prefs();
+    store.DeleteKey("unitState");
+    store.DeleteKey("EnforceData");
+    store.SetInt("GridHeight", 6);
+    if (StageManager::Instance)
+        store.SetInt(std::to_string(StageManager::Instance->latestStage) + "Stage_ProgressWave", 1);
+    store.Save();
+    Scenes().LoadScene(kSelectScene);
 }

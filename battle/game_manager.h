@@ -1,10 +1,12 @@
 #pragma once
-// The battle controller. A stand-in until the battle flow is built: the battle scene opens
-// straight into a puzzle phase (fresh, or the saved board), and when the moves are spent a short
-// battle phase without enemies passes and the next puzzle phase begins.
+// The battle controller: starts a fresh or saved battle, turns the puzzle phase into the battle
+// phase when the moves are spent, and ends each wave as survived (the next puzzle phase) or lost.
 
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+
+class Button;
 
 class GameManager : public GameObject
 {
@@ -13,15 +15,44 @@ public:
     static GameManager* Instance;
     ~GameManager() override;
 
-    // The battle phase is running.
+    // The battle phase is running; guards Count0Call and ContinueOrLose against a second request.
     bool IsBattle = false;
     // From a wave's end until the first quiet board after it (which is then saved).
     bool isInitWave = false;
-    // Moves of a fresh battle's first puzzle phase.
+    // Double speed chosen for the battle phases.
+    bool speedUp = false;
+    // Moves of a fresh battle's first puzzle phase; afterwards those of the current one.
     int moveCount = 6;
+    // Where the boss of a boss wave enters.
+    Vec3 bossSpawnArea;
 
-    // Builds the grid and starts a fresh battle, or the saved one when "unitState" exists.
-    void LoadGame();
+    // Set by the scene (may be null): the boss marker "BossMarker", the speed button
+    // "SpeedButton", and the wave reward panel that ends of waves wait for.
+    GameObject* bossArea = nullptr;
+    Button* speedUpImage = nullptr;
+    GameObject* commonRewardPanel = nullptr;
+    bool isPanelClosed = true;
+
+    // Started once before the first frame: the grid, then a fresh or the saved battle.
+    Routine LoadGame();
     // The moves are spent and the board is quiet: the battle phase.
     Routine Count0Call();
+    void CoverUnit(bool value);
+    // The wave is over (last enemy gone or castle destroyed).
+    Routine ContinueOrLose();
+    // Back to the puzzle phase.
+    Routine InitializeWave();
+    Routine WaitForPanelToClose();
+    void LoseGame();
+    Routine KillMotion();
+    // The speed button: flips speedUp outside the tutorial and shows x1 or x2.
+    void GameSpeedSelect();
+    // 2 in a battle phase with double speed chosen, else 1.
+    void GameSpeed();
+    // Leaves the battle for the lobby, discarding the saved battle.
+    static void ReturnRobby();
+
+private:
+    void SetWaveMoves(int moves);
+    void PrepareBossWave();
 };

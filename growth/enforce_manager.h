@@ -28,6 +28,11 @@ public:
     int addGoldCount = 0;
     int permanentIncreaseMovementCount = 0;
     int rewardMoveCount = 0;
+    bool addRow = false;
+    float castleMaxHp = 0; // added to the castle's base maximum
+    bool recoveryCastle = false;
+    int slowCount = 0; // global slow of walking enemies, 0 to 4
+    bool ogreStatusAilmentSlowEffect = false;
 
     // Family statistics (floats are fractions or seconds, the others flags).
     bool octopusDamageBoost = false, octopusPoisonDurationBoost = false;

@@ -152,6 +152,9 @@ void AttachUnitParts(CharacterBase& unit)
     overlay("Yellow_Line", HighlightLinePicture(), 9);
     unit.cover = overlay("Cover", CoverPicture(), 20);
     unit.cover->tag = "Cover";
+    // A shown cover takes the touch, so the unit under it cannot be picked.
+    unit.cover->layer = Physics::NameToLayer("Cover");
+    Physics2D().AddBox(*unit.cover, BoxColliderSetup{});
 }
 
 } // namespace

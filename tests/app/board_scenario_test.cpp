@@ -74,8 +74,9 @@ protected:
     {
         fs::path in = dir / "script.txt", out = dir / "out.txt", err = dir / "err.txt";
         std::ofstream(in) << script;
-        std::string cmd = std::string("'") + TILEKEEP_BINARY + "' sim " + args + " --script '" + in.string() +
-                          "' > '" + out.string() + "' 2> '" + err.string() + "'";
+        std::string cmd = std::string("'") + TILEKEEP_BINARY + "' sim --scene StageScene " + args +
+                          " --script '" + in.string() + "' > '" + out.string() + "' 2> '" + err.string() +
+                          "'";
         int status = std::system(cmd.c_str());
         RunResult r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -94,7 +95,7 @@ protected:
     static std::string Setup(const Board& board, int moves = 6)
     {
         return "set unitState string " + UnitState(board) + "\nset moveCount int " + std::to_string(moves) +
-               "\nload StageScene\nuntil idle 30\n";
+               "\nset castleHP float 1000\nload StageScene\nuntil idle 30\n";
     }
 
     static std::optional<Cell> At(const json& dump, int x, int y)
@@ -154,8 +155,9 @@ TEST_F(BoardScenario, SavedBoardIsRestored)
 {
     Board board = QuietBoard();
     board[{2, 4}] = {"Orc", 3};
-    RunResult r = Run("set unitState string orc|3|2,4,0;" + UnitState(board) +
-                      "\nset moveCount int 4\nload StageScene\nuntil idle 30\ndump\n");
+    RunResult r =
+        Run("set unitState string orc|3|2,4,0;" + UnitState(board) +
+            "\nset moveCount int 4\nset castleHP float 1000\nload StageScene\nuntil idle 30\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json& d = r.dumps.at(0);
     EXPECT_EQ(d["moves"], 4);
@@ -168,7 +170,8 @@ TEST_F(BoardScenario, SavedBoardIsRestored)
 
 TEST_F(BoardScenario, EmptySavedBoardIsRefilledWhole)
 {
-    RunResult r = Run("set unitState string \nload StageScene\nuntil idle 30\ndump\n");
+    RunResult r = Run("set unitState string \nset moveCount int 6\nset castleHP float 1000\nload "
+                      "StageScene\nuntil idle 30\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.dumps.at(0)["board"].size(), 36u);
 }

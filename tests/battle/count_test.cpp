@@ -47,12 +47,14 @@ TEST_F(CountFixture, InitializeAddsThePermanentMovesAndClearsTheWaveReward)
     }
 }
 
-TEST_F(CountFixture, MovesOfAPhaseWithoutMovesOfItsOwnAreNeverSpent)
+TEST_F(CountFixture, PermanentMovesOfAPhaseWithoutMovesOfItsOwnAreSpentToo)
 {
     enforce->permanentIncreaseMovementCount = 3;
     counter->Initialize(0);
-    counter->DecreaseMoveCount();
-    EXPECT_EQ(counter->TotalMoveCount, 3);
+    for (int i = 0; i < 3; ++i)
+        counter->DecreaseMoveCount();
+    EXPECT_EQ(counter->TotalMoveCount, 0);
+    EXPECT_FALSE(counter->CanMove()) << "the battle phase can start";
 
     enforce->permanentIncreaseMovementCount = 0;
     counter->Initialize(0);

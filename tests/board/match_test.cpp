@@ -1,22 +1,10 @@
 // Lines and crosses of like units and what they merge into, on boards placed unit by unit.
 
-#include "battle/count_manager.h"
-#include "battle/game_manager.h"
-#include "board/grid_manager.h"
-#include "board/match_manager.h"
-#include "board/spawn_manager.h"
-#include "board/swipe_manager.h"
-#include "growth/common_reward_manager.h"
-#include "growth/enforce_manager.h"
-#include "platform/engine.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/store.h"
-#include "units/character_pool.h"
+#include "tests/board/board_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -24,10 +12,6 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
-const std::vector<UnitGroups> kDeck{UnitGroups::Ogre, UnitGroups::Orc, UnitGroups::Fishman,
-                                    UnitGroups::Skeleton};
-
 struct Cell
 {
     int x, y, level;
@@ -35,54 +19,16 @@ struct Cell
 };
 using Cells = std::set<Cell>;
 
-struct Merge : ::testing::Test
+struct Merge : ::testing::Test, BoardScene
 {
-    Engine engine{EngineSetup{}, std::make_unique<HeadlessBackend>()};
-    CharacterPool* pool = nullptr;
-    SpawnManager* spawn = nullptr;
-    MatchManager* match = nullptr;
-    SwipeManager* swipe = nullptr;
-    CountManager* counter = nullptr;
-    GameManager* game = nullptr;
-    CommonRewardManager* rewards = nullptr;
+    Merge() { Build(); }
 
-    Merge()
-    {
-        Prefs().SetString("TutorialKey", "false");
-        Instantiate<EnforceManager>()->characterList = kDeck;
-        game = Instantiate<GameManager>();
-        rewards = Instantiate<CommonRewardManager>();
-        Instantiate<GridManager>()->GenerateInitialGrid(6);
-        auto* characters = Instantiate<CharacterManager>();
-        characters->characterList = kDeck;
-        characters->characterList.push_back(UnitGroups::None);
-        pool = Instantiate<CharacterPool>(40);
-        pool->Fill(*characters);
-        spawn = Instantiate<SpawnManager>();
-        match = Instantiate<MatchManager>();
-        swipe = Instantiate<SwipeManager>();
-        counter = Instantiate<CountManager>();
-        counter->Initialize(6);
-    }
-
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kFrame);
-    }
     CharacterBase* Place(UnitGroups family, int level, int x, int y)
     {
-        for (CharacterBase* unit : pool->pooledCharacters)
-            if (unit->unitGroup == family && !unit->ActiveSelf())
-            {
-                unit->Initialize();
-                unit->SetLevel(level);
-                unit->SetPosition({float(x), float(y), 0});
-                unit->SetActive(true);
-                return unit;
-            }
-        ADD_FAILURE() << "pool ran out";
-        return nullptr;
+        CharacterBase* unit = BoardScene::Place(family, level, x, y);
+        if (!unit)
+            ADD_FAILURE() << "pool ran out";
+        return unit;
     }
     void PlaceAll(UnitGroups family, int level, const std::vector<std::pair<int, int>>& tiles)
     {

@@ -1,92 +1,36 @@
 // The grid, the settle cycle and the board save, driven by frames on a headless engine.
 
-#include "battle/count_manager.h"
-#include "battle/game_manager.h"
-#include "board/grid_manager.h"
-#include "board/match_manager.h"
-#include "board/spawn_manager.h"
-#include "board/swipe_manager.h"
-#include "growth/common_reward_manager.h"
-#include "growth/enforce_manager.h"
-#include "platform/engine.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/render.h"
 #include "platform/store.h"
-#include "units/character_pool.h"
+#include "tests/board/board_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
-const std::vector<UnitGroups> kDeck{UnitGroups::Ogre, UnitGroups::Orc, UnitGroups::Fishman,
-                                    UnitGroups::Skeleton};
-
-struct Board : ::testing::Test
+struct Board : ::testing::Test, BoardScene
 {
-    Engine engine{EngineSetup{}, std::make_unique<HeadlessBackend>()};
-    GridManager* grid = nullptr;
-    CharacterPool* pool = nullptr;
-    SpawnManager* spawn = nullptr;
-    SwipeManager* swipe = nullptr;
-    CountManager* counter = nullptr;
-    GameManager* game = nullptr;
     size_t mostShown = 0; // the most units shown at once while running until quiet
 
-    // A scene of the board's managers with poolSize copies of each deck family and of the treasure.
-    void Build(int poolSize = 40, int height = 6)
-    {
-        Prefs().SetString("TutorialKey", "false");
-        Instantiate<EnforceManager>()->characterList = kDeck;
-        game = Instantiate<GameManager>();
-        Instantiate<CommonRewardManager>();
-        grid = Instantiate<GridManager>();
-        grid->GenerateInitialGrid(height);
-        auto* characters = Instantiate<CharacterManager>();
-        characters->characterList = kDeck;
-        characters->characterList.push_back(UnitGroups::None);
-        pool = Instantiate<CharacterPool>(poolSize);
-        pool->Fill(*characters);
-        spawn = Instantiate<SpawnManager>();
-        Instantiate<MatchManager>();
-        swipe = Instantiate<SwipeManager>();
-        counter = Instantiate<CountManager>();
-        counter->Initialize(6);
-    }
     void SetUp() override { Build(); }
 
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kFrame);
-    }
     CharacterBase* Place(UnitGroups family, int level, int x, int y)
     {
-        for (CharacterBase* unit : pool->pooledCharacters)
-            if (unit->unitGroup == family && !unit->ActiveSelf())
-            {
-                unit->Initialize();
-                unit->SetLevel(level);
-                unit->SetPosition({float(x), float(y), 0});
-                unit->SetActive(true);
-                return unit;
-            }
-        ADD_FAILURE() << "pool ran out";
-        return nullptr;
+        CharacterBase* unit = BoardScene::Place(family, level, x, y);
+        if (!unit)
+            ADD_FAILURE() << "pool ran out";
+        return unit;
     }
-    // Every tile taken, no line of three: families cycle along a row and alternate up a column.
     void PlaceQuietBoard(int level = 2)
     {
-        for (int x = 0; x < grid->gridWidth; ++x)
-            for (int y = 0; y < grid->gridHeight; ++y)
-                Place(kDeck[size_t(x + 2 * y) % 4], level, x, y);
+        if (!BoardScene::PlaceQuietBoard(kDeck, level))
+            ADD_FAILURE() << "pool ran out";
     }
     // Frames until the board has been free for input for two seconds (longer than any delayed
     // re-test); the frames it took, or -1.
@@ -310,7 +254,7 @@ TEST_F(CustomBoard, LoadSkipsRecordsBeyondThePoolAndTheSettleFillsTheirTiles)
 {
     // 48 Orc records on a 6 x 8 board, levels laid out so that no three like units line up; the
     // pool has only 40 Orcs.
-    Build(40, 8);
+    Build({.height = 8});
     std::string state;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 6; ++x)
@@ -409,7 +353,7 @@ TEST_F(Board, AUnitBlockingTheRefillDoesNotLeaveAHole)
 TEST_F(CustomBoard, ASmallPoolStillRefillsEveryTile)
 {
     // Four idle copies after a full board: the random draw is often empty.
-    Build(8);
+    Build({.poolSize = 8});
     for (int round = 0; round < 4; ++round)
     {
         ASSERT_GT(Settle(), 0) << round;
@@ -422,7 +366,7 @@ TEST_F(CustomBoard, ASmallPoolStillRefillsEveryTile)
 
 TEST_F(CustomBoard, AnExhaustedPoolEndsTheSettleShortInsteadOfHanging)
 {
-    Build(7); // 35 copies for 36 tiles
+    Build({.poolSize = 7}); // 35 copies for 36 tiles
     ASSERT_GT(Settle(), 0);
     EXPECT_EQ(Shown().size(), 35u);
     EXPECT_FALSE(swipe->isBusy);

@@ -1,87 +1,35 @@
-#include "battle/count_manager.h"
-#include "battle/game_manager.h"
-#include "board/grid_manager.h"
-#include "board/match_manager.h"
-#include "board/spawn_manager.h"
-#include "board/swipe_manager.h"
-#include "growth/common_reward_manager.h"
-#include "growth/enforce_manager.h"
-#include "platform/engine.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/physics.h"
 #include "platform/render.h"
-#include "platform/store.h"
-#include "units/character_pool.h"
+#include "tests/board/board_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kMoves = 6;
 using Tile = SwipeManager::Tile;
 
 // A settled 6 x 6 board of four families laid out so that no line of three exists, and no swap the
 // tests make forms one.
-struct SwipeBoard : ::testing::Test
+struct SwipeBoard : ::testing::Test, BoardScene
 {
-    Engine engine{EngineSetup{}, std::make_unique<HeadlessBackend>()};
     std::vector<UnitGroups> families{UnitGroups::Octopus, UnitGroups::Ogre, UnitGroups::Orc,
                                      UnitGroups::Skeleton};
-    EnforceManager* enforce = nullptr;
-    CharacterPool* pool = nullptr;
-    SpawnManager* spawn = nullptr;
-    SwipeManager* swipe = nullptr;
-    CountManager* counter = nullptr;
     Vec2 pointer;
 
     SwipeBoard()
     {
-        Prefs().SetString("TutorialKey", "false");
         MainCamera().position = {2.5f, 3.0f};
         MainCamera().orthographicSize = 6.4f;
-        enforce = Instantiate<EnforceManager>();
-        enforce->characterList = families;
-        Instantiate<GameManager>();
-        Instantiate<GridManager>()->GenerateInitialGrid(6);
-        auto* characters = Instantiate<CharacterManager>();
-        characters->characterList = families;
-        characters->characterList.push_back(UnitGroups::None);
-        pool = Instantiate<CharacterPool>(40);
-        pool->Fill(*characters);
-        spawn = Instantiate<SpawnManager>();
-        Instantiate<MatchManager>();
-        swipe = Instantiate<SwipeManager>();
-        counter = Instantiate<CountManager>();
-        counter->Initialize(kMoves);
-        for (int y = 0; y < 6; ++y)
-            for (int x = 0; x < 6; ++x)
-                Place(families[(x + 2 * y) % 4], x, y);
+        // The tests that need the box manager add their own.
+        Build({.deck = families, .moves = kMoves, .rewards = false});
+        EXPECT_TRUE(PlaceQuietBoard(families, 1)) << "pool ran out";
         Frames(2);
-    }
-
-    void Place(UnitGroups family, int x, int y)
-    {
-        for (CharacterBase* unit : pool->pooledCharacters)
-            if (unit->unitGroup == family && !unit->ActiveSelf())
-            {
-                unit->SetActive(true);
-                unit->SetPosition({float(x), float(y), 0});
-                // The finger finds units by their collider on the "Character" layer.
-                if (!unit->collider())
-                {
-                    Physics2D().AddBox(*unit);
-                    unit->layer = Physics::NameToLayer("Character");
-                }
-                return;
-            }
-        FAIL() << "pool ran out";
     }
 
     // After a removal: a settle that refills the board leaves nothing to do, the stand-in one
@@ -89,7 +37,9 @@ struct SwipeBoard : ::testing::Test
     void Refill(UnitGroups family, int x, int y)
     {
         if (!At(x, y))
-            Place(family, x, y);
+        {
+            EXPECT_TRUE(Place(family, 1, x, y)) << "pool ran out";
+        }
         Frames(1);
     }
 

@@ -1,0 +1,42 @@
+#pragma once
+// The continue offer on the lost battle's panel: ten seconds of real time in which a rewarded
+// advertisement replays the lost wave, and the way back to the lobby.
+
+#include "platform/object.h"
+
+class Button;
+class Text;
+
+class CountdownScript : public GameObject
+{
+public:
+    CountdownScript();
+
+    static constexpr float TotalTime = 10;
+    static constexpr const char* RetryKey = "Retry";
+
+    // The offer is available.
+    bool retry = true;
+    Text* countdownText = nullptr;
+    GameObject* countdown = nullptr; // the countdown display, hidden when the offer ends
+    Button* adsContinueBtn = nullptr;
+    Button* robbyBtn = nullptr;
+
+    // Arms the offer when the panel first shows: the stored "Retry", the buttons, 10 s.
+    void StartCountdown();
+    void Update() override;
+    void CountdownOver();
+    // The continue: a rewarded advertisement; when it pays out, the battle scene reloads from
+    // the board saved at the start of the lost wave.
+    void YesRetry();
+    void NoRetry();
+    static void SaveRetryStatus(int status);
+    static int LoadRetryStatus();
+    static bool IsFirstLaunch();
+
+    float CurrentCountdown() const { return _currentCountdown; }
+
+private:
+    float _currentCountdown = TotalTime;
+    bool _running = false;
+};

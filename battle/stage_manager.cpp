@@ -1,0 +1,244 @@
+#include "battle/stage_manager.h"
+
+#include "battle/game_manager.h"
+#include "battle/result_panels.h"
+#include "enemies/castle_manager.h"
+#include "enemies/enemy_pool.h"
+#include "enemies/enemy_spawn_manager.h"
+#include "growth/enforce_manager.h"
+#include "lobby/select_scene.h"
+#include "platform/analytics.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+#include "units/character_pool.h"
+
+#include <algorithm>
+#include <string>
+
+StageManager* StageManager::Instance = nullptr;
+
+namespace
+{
+std::string StageKey(int stage, std::string_view suffix)
+{
+    return std::to_string(stage) + std::string(suffix);
+}
+
+bool IsStageBoss(const EnemyBase* enemy)
+{
+    const EnemyPool* pool = EnemyPool::Instance;
+    return pool && std::find(pool->bossList.begin(), pool->bossList.end(), enemy) != pool->bossList.end();
+}
+
+bool AnyStageBossShown()
+{
+    const EnemyPool* pool = EnemyPool::Instance;
+    return pool && std::any_of(pool->bossList.begin(), pool->bossList.end(),
+                               [](const EnemyBase* boss) { return boss->ActiveSelf(); });
+}
+} // namespace
+
+StageManager::StageManager() : GameObject("StageManager")
+{
+    Instance = this;
+    SelectedStages();
+    _stageData = LoadCsvData("StageData");
+    latestStage = selectStage;
+    currentWave = Prefs().GetInt(StageKey(selectStage, "Stage_ProgressWave"), 1);
+}
+
+StageManager::~StageManager()
+{
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+int StageManager::SelectedStages()
+{
+    selectStage = MainPanelSelectStage();
+    return selectStage;
+}
+
+const StageRow* StageManager::GetSpawnCountForWave(int stage, int wave) const
+{
+    auto stageIt = _stageData.find(stage);
+    if (stageIt == _stageData.end())
+        return nullptr;
+    auto waveIt = stageIt->second.find(wave);
+    return waveIt == stageIt->second.end() ? nullptr : &waveIt->second;
+}
+
+Routine StageManager::WaveController()
+{
+    const int wave = ++_waveSerial;
+    _waveOver = false;
+    _passesStarted = false;
+    _bossOnField = false;
+    _bossKilled = false;
+    _spawnCount = 0;
+    EnemySpawnManager* spawner = EnemySpawnManager::Instance;
+    const StageRow* row = GetSpawnCountForWave(selectStage, currentWave);
+    if (!row || !spawner)
+    {
+        // Without a row (or a spawner) nothing would ever end the wave: it is an empty wave instead.
+        Log::Error("Stage " + std::to_string(selectStage) + " wave " + std::to_string(currentWave) +
+                   (row ? " has no enemy spawner" : " has no row in StageData") + "; the wave is empty");
+        setCount = 1;
+        _passesStarted = true;
+        TryEndWave(nullptr);
+        co_return;
+    }
+
+    setCount = row->sets[2].count ? 3 : 2;
+    if (row->bossClass)
+    {
+        setCount = 1;
+        if (!alreadyBoss)
+        {
+            alreadyBoss = true;
+            _passesStarted = true;
+            _bossOnField = true;
+            RoutineHandle boss =
+                spawner->StartRoutine(spawner->SpawnBoss(row->bossClass, EnemyBase::SpawnZones::A));
+            co_await WaitForRoutine(boss);
+            if (wave == _waveSerial && !AnyStageBossShown() && _bossOnField)
+            {
+                // A boss class without a boss object never enters; waiting for it would hang the wave.
+                Log::Error("The boss of stage " + std::to_string(selectStage) + " wave " +
+                           std::to_string(currentWave) + " did not enter");
+                _bossOnField = false;
+                TryEndWave(nullptr);
+            }
+            co_return;
+        }
+    }
+
+    for (int pass = 0; pass < setCount; ++pass)
+    {
+        _spawnCount = pass;
+        _passesStarted = pass + 1 == setCount;
+        for (const SpawnSet& set : row->sets)
+            spawner->StartRoutine(spawner->SpawnEnemies(set.count, set.enemyClass, set.zones));
+        co_await WaitForSeconds(3.0f);
+    }
+    // Enemies that failed to spawn never come back through EnemyDestroyEvent; once the last group has
+    // finished, a wave with nothing left on the field is over.
+    co_await WaitUntil([spawner]
+                       { return EnemySpawnManager::Instance != spawner || spawner->pendingSpawns <= 0; });
+    if (wave == _waveSerial)
+        TryEndWave(nullptr);
+}
+
+void StageManager::EnemyDestroyEvent(EnemyBase* enemy)
+{
+    if (EnemyPool* pool = EnemyPool::Instance)
+        std::erase(pool->enemyBases, enemy);
+    if (IsStageBoss(enemy))
+    {
+        _bossOnField = false;
+        // Remembered for the wave's end: the enemy removed last need not be the boss.
+        _bossKilled = _bossKilled || (enemy->killedByPlayer && CastleStanding());
+    }
+    TryEndWave(enemy);
+}
+
+bool StageManager::WaveIsOver() const
+{
+    // The list of live enemies also empties between two staggered spawns of a pass, so it alone does
+    // not end the wave: every pass must have started and every scheduled enemy have entered.
+    const EnemySpawnManager* spawner = EnemySpawnManager::Instance;
+    const EnemyPool* pool = EnemyPool::Instance;
+    return _passesStarted && !_bossOnField && (!spawner || spawner->pendingSpawns <= 0) &&
+           (!pool || pool->enemyBases.empty());
+}
+
+void StageManager::TryEndWave(const EnemyBase* lastEnemy)
+{
+    if (_waveOver || !WaveIsOver())
+        return;
+    _waveOver = true;
+    // Only a kill counts: an enemy of boss kind that crashes into the castle wins nothing.
+    const bool bossKill = _bossKilled || (lastEnemy && lastEnemy->EnemyType == EnemyBase::EnemyTypes::Boss &&
+                                          lastEnemy->killedByPlayer);
+    if (CastleStanding() && bossKill)
+    {
+        isBossClear = true;
+        Prefs().SetInt("KillBossValue", Prefs().GetInt("KillBossValue") + 1);
+    }
+    if (currentWave == MaxWave() && isBossClear)
+    {
+        Prefs().SetInt(StageKey(latestStage, "Stage_ClearWave"), MaxWave());
+        StageClear();
+        return;
+    }
+    if (GameManager* game = GameManager::Instance)
+        game->StartRoutine(game->ContinueOrLose());
+}
+
+bool StageManager::CastleStanding() const
+{
+    return !CastleManager::Instance || CastleManager::Instance->HpPoint > 0;
+}
+
+void StageManager::SaveClearWave()
+{
+    Store& store = Prefs();
+    if (currentWave >= MaxWave())
+    {
+        // The last wave survived without its boss killed: there is no wave after it, so it is fought
+        // again, boss included, until the boss falls.
+        Log::Info("The last wave of stage " + std::to_string(selectStage) + " is fought again");
+        alreadyBoss = false;
+    }
+    else
+    {
+        store.SetInt(StageKey(latestStage, "Stage_ClearWave"), currentWave);
+        // The wave's coins and unit pieces come with the stage clear rewards.
+        currentWave += 1;
+    }
+    store.SetInt(StageKey(latestStage, "Stage_ProgressWave"), currentWave);
+    store.Save();
+    UpdateWaveText();
+}
+
+void StageManager::StageClear()
+{
+    EnforceManager& enforce = EnforceManager::Instance();
+    enforce.addRow = false;
+    if (CharacterPool::Instance)
+        CharacterPool::Instance->theFirst = false;
+    // The panel's button returns to the lobby; the coins and pieces it pays come with the clear rewards.
+    ShowStageClearPanel();
+    enforce.addGoldCount = 0;
+
+    Store& store = Prefs();
+    const int waves = MaxWave();
+    store.SetInt(StageKey(latestStage, "Stage_ProgressWave"), 1);
+    store.SetInt(StageKey(latestStage, "Stage_ClearWave"), waves);
+    Analytics().LogEvent("stage_success", "success", latestStage);
+
+    latestStage += 1;
+    // Replaying an earlier stage must not take back the stages already opened.
+    store.SetInt("LatestStage", std::max(store.GetInt("LatestStage", 1), latestStage));
+    store.SetInt(StageKey(latestStage, "Stage_MaxWave"),
+                 WaveCountOfStage(latestStage).value_or(maxWaveCount));
+
+    store.DeleteKey("unitState");
+    store.DeleteKey("EnforceData");
+    store.SetInt("GridHeight", 6);
+    store.Save();
+}
+
+int StageManager::MaxWave()
+{
+    maxWaveCount = WaveCountOfStage(selectStage).value_or(maxWaveCount);
+    return maxWaveCount;
+}
+
+void StageManager::UpdateWaveText()
+{
+    if (waveText)
+        waveText->text = std::to_string(currentWave) + "/" + std::to_string(MaxWave());
+}

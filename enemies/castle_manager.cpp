@@ -1,0 +1,187 @@
+#include "enemies/castle_manager.h"
+
+#include "battle/game_manager.h"
+#include "battle/sound_manager.h"
+#include "enemies/castle_art.h"
+#include "enemies/enemy_base.h"
+#include "growth/enforce_manager.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+CastleManager* CastleManager::Instance = nullptr;
+
+namespace
+{
+constexpr float kRecovery = 200;
+constexpr float kMaxHpStep = 200;
+constexpr float kBarTime = 1;
+// The castle spans the field below the board; its trigger is a thin strip along its top edge.
+constexpr Vec3 kCastleEdge{2.5f, CastleManager::kDefaultEndY, 0};
+constexpr Vec2 kTriggerSize{kCastleWidthUnits, 0.2f};
+constexpr int kCastleSortingOrder = -10;
+// View placement in reference pixels from the view centre: over the castle, near the view's bottom.
+constexpr Vec3 kBarPosition{0, -420, 0};
+constexpr Vec2 kBarSize{300, 18};
+constexpr Vec3 kTextPosition{0, -446, 0};
+constexpr Vec2 kTextSize{300, 30};
+
+// The shortest form that reads back as the same value: 1000, 999.5.
+std::string ShortNumber(float value)
+{
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+} // namespace
+
+CastleManager::CastleManager() : GameObject("Castle")
+{
+    if (Instance)
+    {
+        Destroy(this);
+        return;
+    }
+    Instance = this;
+    tag = "Castle";
+    layer = Physics::NameToLayer("Castle");
+    localPosition = kCastleEdge;
+    Physics2D().AddBox(*this, {kTriggerSize, {}, true});
+
+    auto* picture = Instantiate<GameObject>("CastleSprite");
+    picture->SetParent(this);
+    picture->localPosition = {0, -kCastleHeightUnits / 2, 0};
+    Sprite& sprite = picture->AddSprite();
+    sprite.picture = CastlePicture();
+    sprite.sortingOrder = kCastleSortingOrder;
+
+    hpBar = Instantiate<Slider>("CastleHpBar");
+    hpBar->localPosition = kBarPosition;
+    hpBar->size = kBarSize;
+    hpBar->interactable = false;
+    hpBar->showHandle = false;
+    hpBar->raycastTarget = false;
+    hpBar->backgroundColor = Color::Hex(0x3a1c1c);
+    hpBar->fillColor = Color::Hex(0x5cc26f);
+
+    hpText = Instantiate<Text>("CastleHpText");
+    hpText->localPosition = kTextPosition;
+    hpText->size = kTextSize;
+    hpText->raycastTarget = false;
+    hpText->style.pixelSize = 20;
+    hpText->style.color = Color::Hex(0xfff4d6);
+    hpText->style.outlineWidth = 2;
+    hpText->style.outlineColor = Color::Hex(0x1b1e2b);
+
+    HpPoint = MaxHpPoint = baseCastleHp;
+    UpdateHpText();
+}
+
+CastleManager::~CastleManager()
+{
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+float CastleManager::EndY() const
+{
+    const Collider* edge = collider();
+    return Position().y + (edge ? edge->Offset().y : 0);
+}
+
+void CastleManager::UpdateHpText()
+{
+    if (hpBar)
+    {
+        hpBar->maxValue = MaxHpPoint;
+        // A running slide ends on the value itself.
+        if (!_barTween.IsActive())
+            hpBar->SetValueWithoutNotify(HpPoint);
+    }
+    if (hpText)
+        hpText->text = ShortNumber(HpPoint) + " / " + ShortNumber(MaxHpPoint);
+}
+
+void CastleManager::ShowBar(float value)
+{
+    _barTween.Kill();
+    if (hpBar)
+    {
+        hpBar->maxValue = MaxHpPoint;
+        hpBar->SetValueWithoutNotify(value);
+    }
+}
+
+void CastleManager::IncreaseMaxHp()
+{
+    HpPoint += kMaxHpStep;
+    MaxHpPoint = EnforceManager::Instance().castleMaxHp + baseCastleHp;
+    ShowBar(HpPoint);
+    UpdateHpText();
+}
+
+void CastleManager::RecoverCastleHp()
+{
+    if (TookDamageLastWave)
+        return;
+    HpPoint = std::min(MaxHpPoint, HpPoint + kRecovery);
+    UpdateHpText();
+}
+
+void CastleManager::SaveCastleHp()
+{
+    Prefs().SetFloat("castleHP", HpPoint);
+    Prefs().Save();
+}
+
+void CastleManager::LoadCastleHp()
+{
+    HpPoint = Prefs().GetFloat("castleHP", 0);
+    MaxHpPoint = EnforceManager::Instance().castleMaxHp + baseCastleHp;
+    ShowBar(HpPoint);
+    UpdateHpText();
+}
+
+void CastleManager::OnTriggerEnter(GameObject& other)
+{
+    if (other.tag != "Enemy")
+        return;
+    if (EnforceManager::Instance().berserkerCastleCrushStatBoost)
+        castleCrushBoost = true;
+    auto* enemy = dynamic_cast<EnemyBase*>(&other);
+    if (!enemy)
+        return;
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlaySound("strikeCastle");
+    HpPoint -= enemy->CrushDamage;
+    TookDamageLastWave = true;
+
+    float shown = hpBar ? hpBar->Value() : HpPoint;
+    _barTween.Kill();
+    if (hpBar)
+    {
+        Slider* bar = hpBar;
+        _barTween = DoFloat(
+            shown, std::max(HpPoint, 0.0f), kBarTime, [bar](float v) { bar->SetValueWithoutNotify(v); }, bar);
+    }
+    UpdateHpText();
+
+    // No experience: the crash counts as a kill for the quest and the wave, not for the player.
+    enemy->EnemyKilledEvents(enemy, nullptr);
+
+    if (HpPoint <= 0)
+    {
+        // The background's lost look comes with the camera and background piece.
+        HpPoint = 0;
+        ShowBar(0);
+        UpdateHpText();
+        if (GameManager* game = GameManager::Instance)
+            game->StartRoutine(game->ContinueOrLose());
+    }
+}

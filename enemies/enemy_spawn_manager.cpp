@@ -1,0 +1,283 @@
+#include "enemies/enemy_spawn_manager.h"
+
+#include "battle/game_manager.h"
+#include "battle/stage_manager.h"
+#include "board/grid_manager.h"
+#include "enemies/enemy_art.h"
+#include "enemies/enemy_pattern_manager.h"
+#include "enemies/enemy_pool.h"
+#include "growth/enforce_manager.h"
+#include "platform/assets.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/rng.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+#include "units/character_pool.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+EnemySpawnManager* EnemySpawnManager::Instance = nullptr;
+
+namespace
+{
+constexpr float kGroupInterval = 0.2f;
+constexpr float kCardSeconds = 4.0f;
+// Where a zone A enemy goes in the first waves when no unit has merged yet: far above the field.
+constexpr Vec3 kNoTargetPoint{0, 20, 0};
+constexpr int kCardSortingOrder = 40;
+constexpr float kCardTextWidth = 300;
+
+// Enemies a group still owes; a group stopped early (a lost wave, a scene load) gives them up.
+struct PendingSpawns
+{
+    int& count;
+    int left;
+    ~PendingSpawns() { count -= left; }
+    void Done()
+    {
+        --left;
+        --count;
+    }
+};
+
+// The card's description, broken into lines that fit beside the picture.
+std::string Wrapped(const std::string& text, const TextStyle& style)
+{
+    std::string out, line;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find(' ', start);
+        std::string word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string tried = line.empty() ? word : line + " " + word;
+        if (!line.empty() && MeasureText(tried, style).x > kCardTextWidth)
+        {
+            out += line + "\n";
+            line = word;
+        }
+        else
+            line = tried;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return out + line;
+}
+
+int RegistryIconIndex(EnemyBase::RegistryTypes type)
+{
+    switch (type)
+    {
+    case EnemyBase::RegistryTypes::Burn:
+        return 0;
+    case EnemyBase::RegistryTypes::Darkness:
+        return 1;
+    case EnemyBase::RegistryTypes::Water:
+        return 2;
+    case EnemyBase::RegistryTypes::Physics:
+        return 3;
+    case EnemyBase::RegistryTypes::Poison:
+        return 4;
+    case EnemyBase::RegistryTypes::None:
+        break;
+    }
+    return -1;
+}
+} // namespace
+
+EnemySpawnManager::EnemySpawnManager() : GameObject("EnemySpawnManager")
+{
+    Instance = this;
+    using Reg = EnemyBase::RegistryTypes;
+    regSprite = {ResistanceIcon(Reg::Burn), ResistanceIcon(Reg::Darkness), ResistanceIcon(Reg::Water),
+                 ResistanceIcon(Reg::Physics), ResistanceIcon(Reg::Poison)};
+}
+
+EnemySpawnManager::~EnemySpawnManager()
+{
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+Routine EnemySpawnManager::SpawnEnemies(std::optional<int> count, std::optional<EnemyClasses> enemyClass,
+                                        std::vector<SpawnZones> groupZone)
+{
+    if (!count || groupZone.empty())
+        co_return;
+    pendingSpawns += std::max(*count, 0);
+    PendingSpawns pending{pendingSpawns, std::max(*count, 0)};
+    for (int i = 0; i < *count; ++i)
+    {
+        SpawnZones zone = groupZone[size_t(i) % groupZone.size()];
+        if (enemyClass)
+            StartRoutine(SpawnEnemy(*enemyClass, zone));
+        // SpawnEnemy has taken its enemy (or found none) before its first wait.
+        pending.Done();
+        co_await WaitForSeconds(kGroupInterval);
+    }
+}
+
+Routine EnemySpawnManager::SpawnEnemy(EnemyClasses enemyClass, SpawnZones spawnZone)
+{
+    EnemyPool* pool = EnemyPool::Instance;
+    EnemyBase* enemy = pool ? pool->GetPooledEnemy(enemyClass) : nullptr;
+    if (!enemy)
+        co_return;
+    StartRoutine(GetEnemyDesc(enemy));
+    enemy->SetPosition(GetRandomPointInBounds(spawnZone));
+    if (EnemyPatternManager::Instance)
+        co_await EnemyPatternManager::Instance->Zone_Move(enemy, spawnZone);
+    else
+    {
+        // Without the walks the enemy only enters where it stands.
+        enemy->SetActive(true);
+        enemy->Initialize();
+        enemy->SpawnZone = spawnZone;
+    }
+}
+
+Routine EnemySpawnManager::SpawnBoss(std::optional<EnemyClasses> bossClass, SpawnZones spawnZone)
+{
+    std::vector<EnemyBase*> bosses =
+        EnemyPool::Instance ? EnemyPool::Instance->bossList : std::vector<EnemyBase*>{};
+    for (EnemyBase* boss : bosses)
+    {
+        if (!bossClass || boss->enemyClass != *bossClass)
+        {
+            boss->SetActive(false);
+            continue;
+        }
+        boss->SetActive(true);
+        if (GameManager::Instance)
+        {
+            Vec3 area = GameManager::Instance->bossSpawnArea;
+            boss->SetPosition({std::trunc(area.x), std::trunc(area.y), std::trunc(area.z)});
+        }
+        if (EnemyPatternManager::Instance)
+            co_await EnemyPatternManager::Instance->Zone_Move(boss, spawnZone);
+        else
+        {
+            boss->Initialize();
+            boss->SpawnZone = spawnZone;
+        }
+    }
+    co_await NextFrame();
+}
+
+Vec3 EnemySpawnManager::GetRandomPointInBounds(SpawnZones zone)
+{
+    const bool addRow = EnforceManager::Instance().addRow;
+    auto sideY = [addRow] { return float(Rng().Range(addRow ? 6 : 7, 9)) + 0.5f; };
+    const float gridHeight = GridManager::Instance ? float(GridManager::Instance->gridHeight) : 0;
+    switch (zone)
+    {
+    case SpawnZones::A:
+        if (StageManager::Instance && StageManager::Instance->currentWave <= 3)
+        {
+            // The first waves fall on units that have merged: only those attack.
+            std::vector<CharacterBase*> merged;
+            if (CharacterPool::Instance)
+                for (CharacterBase* unit : CharacterPool::Instance->UsePoolCharacterList())
+                    if (unit->unitPuzzleLevel > 1)
+                        merged.push_back(unit);
+            if (merged.empty())
+                return kNoTargetPoint;
+            return {merged[size_t(Rng().Range(0, int(merged.size())))]->Position().x, spawnZoneA.y, 0};
+        }
+        return {float(Rng().Range(0, 6)), spawnZoneA.y, 0};
+    case SpawnZones::B:
+        return {spawnZoneB.x, sideY(), 0};
+    case SpawnZones::C:
+        return {spawnZoneC.x, sideY(), 0};
+    case SpawnZones::D:
+        return {float(Rng().Range(1, 5)), spawnZoneD.y, 0};
+    case SpawnZones::E:
+        return {float(Rng().Range(2, 4)), gridHeight, 0};
+    case SpawnZones::F:
+        return {Rng().Value() > 0.5f ? -1.0f : 6.0f, gridHeight, 0};
+    case SpawnZones::None:
+        break;
+    }
+    throw std::invalid_argument("zone");
+}
+
+Routine EnemySpawnManager::GetEnemyDesc(EnemyBase* enemyBase)
+{
+    LoadEnemyClassList();
+    const EnemyClasses cls = enemyBase->enemyClass;
+    if (std::find(_enemyClassList.begin(), _enemyClassList.end(), cls) == _enemyClassList.end())
+    {
+        _enemyClassList.push_back(cls);
+        SaveEnemyClassList();
+        BuildCard();
+        enemyDescPanel->SetActive(true);
+        enemySprite->picture = EnemyPicture(cls, false);
+        enemyDesc->text = Wrapped(enemyBase->enemyDesc, enemyDesc->style);
+        int icon = RegistryIconIndex(enemyBase->RegistryType);
+        regIcon->SetActive(icon >= 0);
+        if (icon >= 0)
+            regIcon->picture = regSprite[size_t(icon)];
+        regText->text = icon >= 0 ? "-20%" : "";
+    }
+    co_await WaitForSecondsRealtime(kCardSeconds);
+    if (enemyDescPanel)
+        enemyDescPanel->SetActive(false);
+}
+
+void EnemySpawnManager::SaveEnemyClassList()
+{
+    std::string names;
+    for (EnemyClasses cls : _enemyClassList)
+        names += (names.empty() ? "" : ",") + std::string(EnemyClassName(cls));
+    Prefs().SetString("EnemyClassList", names);
+    Prefs().Save();
+}
+
+void EnemySpawnManager::LoadEnemyClassList()
+{
+    if (!Prefs().HasKey("EnemyClassList"))
+        return;
+    _enemyClassList.clear();
+    std::string names = Prefs().GetString("EnemyClassList");
+    if (names.empty())
+        return;
+    for (const std::string& name : SplitFields(names))
+    {
+        if (auto cls = ParseEnemyClass(name))
+            _enemyClassList.push_back(*cls);
+        else
+            Log::Warning("EnemyClassList: unknown enemy class \"" + name + "\" skipped");
+    }
+}
+
+void EnemySpawnManager::BuildCard()
+{
+    if (enemyDescPanel)
+        return;
+    enemyDescPanel = Instantiate<Panel>("EnemyDescPanel");
+    enemyDescPanel->size = {480, 150};
+    enemyDescPanel->localPosition = {0, 330};
+    enemyDescPanel->color = Color::Hex(0x2b2233, 0.94f);
+    enemyDescPanel->sortingOrder = kCardSortingOrder;
+
+    auto child = [this](auto* widget, Vec2 at, Vec2 size)
+    {
+        widget->SetParent(enemyDescPanel);
+        widget->localPosition = {at.x, at.y};
+        widget->size = size;
+        return widget;
+    };
+    enemySprite = child(Instantiate<Image>("EnemySprite"), {-170, 0}, {112, 112});
+    enemyDesc = child(Instantiate<Text>("EnemyDesc"), {50, 8}, {kCardTextWidth, 110});
+    enemyDesc->style.pixelSize = 16;
+    enemyDesc->style.bold = false;
+    enemyDesc->style.align = TextAlign::Left;
+    regIcon = child(Instantiate<Image>("RegIcon"), {150, -52}, {32, 32});
+    regText = child(Instantiate<Text>("RegText"), {196, -52}, {60, 30});
+    regText->style.pixelSize = 18;
+    regText->style.color = Color::Hex(0x9be37a);
+    regText->style.outlineWidth = 1.5f;
+    enemyDescPanel->SetActive(false);
+}

@@ -1,0 +1,330 @@
+// The battle controller's wave cycle, the lose panel's continue offer and the lobby stand-in,
+// driven by frames on a headless engine.
+
+#include "battle/count_manager.h"
+#include "battle/countdown_script.h"
+#include "battle/game_manager.h"
+#include "battle/sound_manager.h"
+#include "battle/stage_manager.h"
+#include "board/grid_manager.h"
+#include "board/match_manager.h"
+#include "board/spawn_manager.h"
+#include "board/swipe_manager.h"
+#include "enemies/castle_manager.h"
+#include "enemies/enemy_pool.h"
+#include "growth/common_reward_manager.h"
+#include "growth/enforce_manager.h"
+#include "lobby/select_scene.h"
+#include "platform/ads.h"
+#include "platform/analytics.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "units/character_pool.h"
+#include "units/families.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+const std::vector<UnitGroups> kDeck{UnitGroups::Ogre, UnitGroups::Orc, UnitGroups::Fishman,
+                                    UnitGroups::Skeleton};
+
+EngineSetup BattleSetup()
+{
+    EngineSetup setup;
+    setup.assetsDir = TILEKEEP_SOURCE_ASSETS;
+    return setup;
+}
+
+struct Flow : ::testing::Test
+{
+    Engine engine{BattleSetup(), std::make_unique<HeadlessBackend>()};
+    FakeAnalytics* analytics = nullptr;
+    FakeAdsService* ads = nullptr;
+    GameManager* game = nullptr;
+    StageManager* stage = nullptr;
+    CastleManager* castle = nullptr;
+    CharacterPool* pool = nullptr;
+    SwipeManager* swipe = nullptr;
+    CountManager* counter = nullptr;
+
+    void SetUp() override
+    {
+        auto fakeAnalytics = std::make_unique<FakeAnalytics>();
+        analytics = fakeAnalytics.get();
+        engine.SetAnalytics(std::move(fakeAnalytics));
+        auto fakeAds = std::make_unique<FakeAdsService>();
+        ads = fakeAds.get();
+        engine.SetAds(std::move(fakeAds));
+        Scenes().Register(kSelectScene, BuildSelectScene);
+        Scenes().Register("StageScene", [] {});
+        Prefs().SetString("TutorialKey", "false");
+        Prefs().SetInt("LatestStage", 3);
+    }
+
+    // The battle scene's managers, then LoadGame and a settled fresh board.
+    void Build()
+    {
+        Instantiate<SoundManager>();
+        Instantiate<EnforceManager>()->characterList = kDeck;
+        game = Instantiate<GameManager>();
+        Instantiate<CommonRewardManager>();
+        Instantiate<GridManager>();
+        auto* characters = Instantiate<CharacterManager>();
+        characters->characterList = kDeck;
+        characters->characterList.push_back(UnitGroups::None);
+        pool = Instantiate<CharacterPool>(40);
+        pool->Fill(*characters);
+        Instantiate<SpawnManager>();
+        Instantiate<MatchManager>();
+        swipe = Instantiate<SwipeManager>();
+        counter = Instantiate<CountManager>();
+        stage = Instantiate<StageManager>();
+        Instantiate<EnemyPool>();
+        castle = Instantiate<CastleManager>();
+        game->bossArea = Instantiate<GameObject>("BossMarker");
+        game->bossArea->SetActive(false);
+        game->StartRoutine(game->LoadGame());
+        ASSERT_GT(RunUntilQuiet(), 0);
+    }
+
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            engine.Frame(kFrame);
+    }
+    int RunUntilQuiet(int limit = 6000)
+    {
+        int quiet = 0;
+        for (int i = 1; i <= limit; ++i)
+        {
+            Frames(1);
+            quiet = swipe->isBusy ? 0 : quiet + 1;
+            if (quiet >= 120)
+                return i;
+        }
+        return -1;
+    }
+    // A battle phase in progress that now ends.
+    void EndWave()
+    {
+        game->IsBattle = true;
+        game->StartRoutine(game->ContinueOrLose());
+        Frames(3);
+    }
+    Text* CountdownText() const { return dynamic_cast<Text*>(Objects().Find("Countdown", false)); }
+    GameObject* Shown(const char* name) const { return Objects().Find(name); }
+};
+
+TEST_F(Flow, AWaveEndAskedForTwiceInOneFrameRunsOnce)
+{
+    Build();
+    const int wave = stage->currentWave;
+    game->IsBattle = true;
+    game->StartRoutine(game->ContinueOrLose());
+    game->StartRoutine(game->ContinueOrLose());
+    ASSERT_GT(RunUntilQuiet(), 0);
+    EXPECT_EQ(stage->currentWave, wave + 1);
+    EXPECT_EQ(Prefs().GetInt("VictoryValue", 0), 1);
+}
+
+TEST_F(Flow, TheNextPuzzlePhaseHasSixMovesAfterANormalWaveAndTenAfterABossWave)
+{
+    struct Case
+    {
+        bool bossClear;
+        int permanent;
+        int moves;
+    } cases[] = {{false, 0, 6}, {true, 0, 10}, {false, 2, 8}, {true, 2, 12}};
+    Build();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.bossClear ? "boss" : "normal") + " +" + std::to_string(c.permanent));
+        EnforceManager::Instance().permanentIncreaseMovementCount = c.permanent;
+        stage->isBossClear = c.bossClear;
+        EndWave();
+        ASSERT_GT(RunUntilQuiet(), 0);
+        EXPECT_EQ(counter->TotalMoveCount, c.moves);
+        EXPECT_EQ(Prefs().GetInt("moveCount", -1), c.moves - c.permanent);
+        EXPECT_FALSE(stage->isBossClear);
+        // The board was refilled and saved: nothing wedges the next wave, boss or not.
+        EXPECT_FALSE(game->isInitWave);
+        EXPECT_TRUE(Prefs().HasKey("unitState"));
+    }
+}
+
+TEST_F(Flow, TheWaveBeforeABossWaveShowsTheBossMarker)
+{
+    Build();
+    stage->currentWave = 9;
+    EndWave();
+    ASSERT_EQ(stage->currentWave, 10);
+    ASSERT_TRUE(game->bossArea->ActiveSelf());
+    const Vec3 at = game->bossArea->Position();
+    EXPECT_FLOAT_EQ(at.y, 3.5f);
+    EXPECT_GE(at.x, 1.0f);
+    EXPECT_LE(at.x, 4.0f);
+    EXPECT_EQ(game->bossSpawnArea, Vec3(at.x, 9, 0));
+}
+
+TEST_F(Flow, TheCastleIsSavedWithItsRecovery)
+{
+    struct Case
+    {
+        bool tookDamage;
+        float hp, expected;
+    } cases[] = {{false, 800, 1000}, {false, 1150, 1200}, {true, 800, 800}};
+    Build();
+    EnforceManager::Instance().recoveryCastle = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.hp) + (c.tookDamage ? " damaged" : " untouched"));
+        castle->MaxHpPoint = 1200;
+        castle->HpPoint = c.hp;
+        castle->TookDamageLastWave = c.tookDamage;
+        EndWave();
+        ASSERT_GT(RunUntilQuiet(), 0);
+        EXPECT_FLOAT_EQ(castle->HpPoint, c.expected);
+        EXPECT_FLOAT_EQ(Prefs().GetFloat("castleHP", -1), c.expected)
+            << "a resumed battle keeps the recovery";
+        EXPECT_FALSE(castle->TookDamageLastWave);
+    }
+}
+
+TEST_F(Flow, TheOrcAndSkeletonBonusesStartAgainOnEveryCopy)
+{
+    Build();
+    for (CharacterBase* unit : pool->pooledCharacters)
+    {
+        if (auto* orc = dynamic_cast<Families::Orc*>(unit))
+            orc->groupDAtkRate = 0.5f;
+        if (auto* skeleton = dynamic_cast<Families::Skeleton*>(unit))
+            skeleton->groupFDamage = 3;
+    }
+    EndWave();
+    ASSERT_GT(RunUntilQuiet(), 0);
+    int orcs = 0, skeletons = 0;
+    for (CharacterBase* unit : pool->pooledCharacters)
+    {
+        if (auto* orc = dynamic_cast<Families::Orc*>(unit))
+            orcs += orc->groupDAtkRate == 0;
+        if (auto* skeleton = dynamic_cast<Families::Skeleton*>(unit))
+            skeletons += skeleton->groupFDamage == 0;
+    }
+    EXPECT_EQ(orcs, 40);
+    EXPECT_EQ(skeletons, 40);
+}
+
+TEST_F(Flow, ALostBattleStopsTheClockReportsAndCountsDownInRealTime)
+{
+    Build();
+    ASSERT_FALSE(analytics->events.empty());
+    EXPECT_EQ(analytics->events.front(), (AnalyticsEvent{"stage_play", "play", 3}));
+    const int wave = stage->currentWave;
+    castle->HpPoint = 0;
+    EndWave();
+
+    EXPECT_EQ(Time().timeScale, 0.0f);
+    EXPECT_EQ(stage->currentWave, wave) << "a lost wave is not recorded";
+    ASSERT_GE(analytics->events.size(), 2u);
+    const std::vector<AnalyticsEvent> last(analytics->events.end() - 2, analytics->events.end());
+    EXPECT_EQ(last, (std::vector<AnalyticsEvent>{{"stage_fail", "fail", stage->latestStage},
+                                                 {"stage_fail", "wave", wave}}));
+    ASSERT_NE(Shown("LosePanel"), nullptr);
+    ASSERT_NE(Shown("AdsContinueButton"), nullptr);
+
+    std::vector<std::string> shown{CountdownText()->text};
+    for (int i = 0; i < 11 * 60; ++i)
+    {
+        Frames(1);
+        if (CountdownText()->text != shown.back())
+            shown.push_back(CountdownText()->text);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
+    EXPECT_EQ(Shown("AdsContinueButton"), nullptr);
+    EXPECT_EQ(Shown("Countdown"), nullptr);
+    EXPECT_NE(Shown("LobbyButton"), nullptr);
+}
+
+TEST_F(Flow, TheLobbyButtonDiscardsTheSavedBattle)
+{
+    Build();
+    ASSERT_TRUE(Prefs().HasKey("unitState") || (Prefs().SetString("unitState", "x"), true));
+    Prefs().SetInt(std::to_string(stage->latestStage) + "Stage_ProgressWave", 4);
+    Prefs().SetInt("GridHeight", 7);
+    const int latest = stage->latestStage;
+    castle->HpPoint = 0;
+    EndWave();
+    ASSERT_TRUE(GameUi().PressButton("LobbyButton"));
+    Frames(2);
+    EXPECT_EQ(Scenes().ActiveScene(), kSelectScene);
+    EXPECT_FALSE(Prefs().HasKey("unitState"));
+    EXPECT_FALSE(Prefs().HasKey("EnforceData"));
+    EXPECT_EQ(Prefs().GetInt("GridHeight"), 6);
+    EXPECT_EQ(Prefs().GetInt(std::to_string(latest) + "Stage_ProgressWave"), 1);
+    EXPECT_EQ(Prefs().GetInt("Retry"), 1);
+    EXPECT_EQ(Time().timeScale, 1.0f);
+    EXPECT_NE(Shown("StartButton"), nullptr);
+    EXPECT_EQ(Shown("ContinueButton"), nullptr) << "no saved battle to resume";
+}
+
+TEST_F(Flow, TheSpeedChosenInThePuzzlePhaseAppliesToTheNextBattle)
+{
+    Build();
+    auto* button = Instantiate<Button>("SpeedButton");
+    button->SetLabel("x1");
+    button->onClick.AddListener([this] { game->GameSpeedSelect(); });
+    game->speedUpImage = button;
+
+    ASSERT_TRUE(GameUi().PressButton("SpeedButton"));
+    EXPECT_EQ(button->Label()->text, "x2");
+    EXPECT_EQ(Time().timeScale, 1.0f);
+
+    // The battle phase applies the choice as it starts (an empty wave here would end it at once).
+    game->IsBattle = true;
+    game->GameSpeed();
+    EXPECT_EQ(Time().timeScale, 2.0f);
+
+    ASSERT_TRUE(GameUi().PressButton("SpeedButton"));
+    EXPECT_EQ(button->Label()->text, "x1");
+    EXPECT_EQ(Time().timeScale, 1.0f);
+
+    SpawnManager::Instance->isTutorial = true;
+    ASSERT_TRUE(GameUi().PressButton("SpeedButton"));
+    EXPECT_EQ(button->Label()->text, "x1") << "the tutorial keeps its speed";
+}
+
+TEST_F(Flow, APaidContinueUsesTheOfferUntilTheNextStageStart)
+{
+    Build();
+    castle->HpPoint = 0;
+    EndWave();
+    ASSERT_TRUE(ads->IsReady(AdFormat::Rewarded)) << "loaded when the lose panel opened";
+    ASSERT_TRUE(GameUi().PressButton("AdsContinueButton"));
+    Frames(5);
+    EXPECT_EQ(Scenes().ActiveScene(), "StageScene");
+    EXPECT_EQ(Prefs().GetInt("Retry", -1), 0);
+
+    // The replayed wave is lost again: no second continue.
+    Build();
+    castle->HpPoint = 0;
+    EndWave();
+    EXPECT_EQ(Shown("AdsContinueButton"), nullptr);
+    EXPECT_NE(Shown("LobbyButton"), nullptr);
+
+    // The lobby's start arms the offer again.
+    Scenes().LoadScene(kSelectScene);
+    Frames(1);
+    ASSERT_TRUE(GameUi().PressButton("StartButton"));
+    EXPECT_EQ(Prefs().GetInt("Retry", -1), 1);
+}
+} // namespace
