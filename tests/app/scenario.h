@@ -1,0 +1,111 @@
+#pragma once
+// What the scenario tests share: boards written as "unitState", and runs of `tilekeep sim` with a
+// script, their exit code, dumps and messages.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace scenario
+{
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+struct Cell
+{
+    std::string family;
+    int level;
+};
+using Board = std::map<std::pair<int, int>, Cell>; // (x, y) -> unit
+
+// A full 6 x 6 board of the four starter families with no line of three anywhere: along a row the
+// families cycle, and up a column they alternate two apart.
+inline Board QuietBoard(int level = 2)
+{
+    static const char* families[] = {"Ogre", "Orc", "Fishman", "Skeleton"};
+    Board b;
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 6; ++y)
+            b[{x, y}] = {families[(x + 2 * y) % 4], level};
+    return b;
+}
+
+inline std::string UnitState(const Board& board)
+{
+    std::string s;
+    for (const auto& [at, cell] : board)
+        s += cell.family + "|" + std::to_string(cell.level) + "|" + std::to_string(at.first) + "," +
+             std::to_string(at.second) + ",0;";
+    return s;
+}
+
+struct RunResult
+{
+    int exitCode = -1;
+    std::vector<json> dumps;
+    std::string err;
+};
+
+class Scenario : public ::testing::Test
+{
+protected:
+    fs::path dir;
+    std::string scene = "StageScene"; // where each run starts
+
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("tilekeep_scenario_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult Run(const std::string& script, const std::string& args = "")
+    {
+        fs::path in = dir / "script.txt", out = dir / "out.txt", err = dir / "err.txt";
+        std::ofstream(in) << script;
+        std::string cmd = std::string("'") + TILEKEEP_BINARY + "' sim --scene " + scene + " " + args +
+                          " --script '" + in.string() + "' > '" + out.string() + "' 2> '" + err.string() +
+                          "'";
+        int status = std::system(cmd.c_str());
+        RunResult r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream o(out);
+        std::string line;
+        while (std::getline(o, line))
+            r.dumps.push_back(json::parse(line));
+        std::ifstream e(err);
+        std::ostringstream es;
+        es << e.rdbuf();
+        r.err = es.str();
+        return r;
+    }
+
+    // Loads the battle on this board with these moves and waits for the quiet board.
+    static std::string Setup(const Board& board, int moves = 6, int castleHp = 1000)
+    {
+        return "set unitState string " + UnitState(board) + "\nset moveCount int " + std::to_string(moves) +
+               "\nset castleHP float " + std::to_string(castleHp) + "\nload StageScene\nuntil idle 30\n";
+    }
+
+    static std::optional<Cell> At(const json& dump, int x, int y)
+    {
+        for (const auto& u : dump["board"])
+            if (u["x"] == x && u["y"] == y)
+                return Cell{u["family"].get<std::string>(), u["level"].get<int>()};
+        return std::nullopt;
+    }
+};
+
+} // namespace scenario
