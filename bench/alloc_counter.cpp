@@ -24,11 +24,21 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// Replaced too, so that no block from the sanitizer's own allocator reaches the free() below.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept
 {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }

@@ -80,6 +80,41 @@ struct ContactPair
     }
 };
 
+// Contacts begin and end every frame: their tree nodes are recycled instead of going back to the
+// heap, so a busy battle allocates nothing once warmed up.
+template <class T> struct RecyclingAllocator
+{
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <class U> RecyclingAllocator(const RecyclingAllocator<U>&) {}
+
+    T* allocate(std::size_t n)
+    {
+        if (n == 1 && !FreeList().empty())
+        {
+            T* p = FreeList().back();
+            FreeList().pop_back();
+            return p;
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n)
+    {
+        if (n == 1)
+            FreeList().push_back(p);
+        else
+            ::operator delete(p);
+    }
+    static std::vector<T*>& FreeList()
+    {
+        static std::vector<T*> list; // never freed: nodes may outlive any world
+        return list;
+    }
+    template <class U> bool operator==(const RecyclingAllocator<U>&) const { return true; }
+};
+
+using ContactSet = std::set<ContactPair, std::less<ContactPair>, RecyclingAllocator<ContactPair>>;
+
 ContactPair MakePair(Collider* x, Collider* y)
 {
     uint64_t ix = x->Owner().Id(), iy = y->Owner().Id();
@@ -161,8 +196,8 @@ struct Physics::World : b2ContactListener
 
     b2World world{b2Vec2(0, 0)};
     std::vector<Collider*> colliders;    // in the order they were added
-    std::set<ContactPair> touching;      // what Box2D says now
-    std::set<ContactPair> entered;       // what the objects were told
+    ContactSet touching;                 // what Box2D says now
+    ContactSet entered;                  // what the objects were told
     std::vector<ContactPair> pending;    // changed since the last delivery
     std::vector<ContactPair> delivering; // the delivery under way; purged entries are emptied
     const Collider* dying = nullptr;
