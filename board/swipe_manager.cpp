@@ -323,8 +323,9 @@ Routine SwipeManager::NullSwap(CharacterBase* start, int endX, int endY)
     SpendMove();
     if (start->sprite())
     {
+        // The pool restores full opacity when the unit is back, so it does not flash up again
+        // while it shrinks away off the board.
         co_await DoFade(*start, 0, kFadeDuration).WaitForCompletion();
-        start->sprite()->color.a = 1; // pooled units come back fully opaque
     }
     CharacterPool::ReturnToPool(start);
     Settle();

@@ -1,6 +1,7 @@
 #include "units/character_pool.h"
 
 #include "lobby/selected_unit_holder.h"
+#include "platform/render.h"
 #include "platform/rng.h"
 #include "platform/tween.h"
 #include "units/families.h"
@@ -98,6 +99,9 @@ void CharacterPool::ReturnToPool(GameObject* obj)
             {
                 if (auto* unit = dynamic_cast<CharacterBase*>(obj))
                     unit->CharacterReset();
+                // A unit faded out on its way off the board comes back fully opaque.
+                if (Sprite* sprite = obj->sprite())
+                    sprite->color.a = 1;
                 obj->SetActive(false);
             });
 }
