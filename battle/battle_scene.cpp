@@ -24,6 +24,7 @@
 
 namespace
 {
+constexpr Color kInk = Color::Hex(0x0b1420); // the dark outline of the numbers
 // Enough copies of each family for a whole board of it plus the units shrinking away.
 constexpr int kPoolSize = 40;
 
@@ -50,46 +51,27 @@ void MoveCounter(CountManager* counter)
     back->localPosition = {0, 400, 0};
     back->size = {150, 96};
     back->color = Color::Hex(0x0d1522, 0.75f);
-    auto* caption = Instantiate<Text>("MovesCaption", "MOVES");
-    caption->SetParent(back);
-    caption->localPosition = {0, 28, 0};
-    caption->size = {150, 30};
-    caption->style.pixelSize = 18;
-    caption->style.color = Color::Hex(0x9fb7d0);
-    auto* number = Instantiate<Text>("MoveCount");
-    number->SetParent(back);
-    number->localPosition = {0, -10, 0};
-    number->size = {150, 60};
-    number->style.pixelSize = 46;
-    number->style.color = Color::Hex(0xffe8a3);
-    number->style.outlineWidth = 3;
-    number->style.outlineColor = Color::Hex(0x0b1420);
+    MakeText("MovesCaption", "MOVES", back, {0, 28}, {150, 30},
+             {.pixelSize = 18, .color = Color::Hex(0x9fb7d0)});
+    Text* number =
+        MakeText("MoveCount", "", back, {0, -10}, {150, 60},
+                 {.pixelSize = 46, .color = Color::Hex(0xffe8a3), .outlineWidth = 3, .outlineColor = kInk});
     counter->moveCountText = number;
     counter->UpdateMoveCountText();
 }
 
 void WaveText(StageManager* stage)
 {
-    auto* text = Instantiate<Text>("WaveText");
-    text->raycastTarget = false;
-    text->localPosition = {-190, 400, 0};
-    text->size = {150, 60};
-    text->style.pixelSize = 34;
-    text->style.color = Color::Hex(0xe8f0ff);
-    text->style.outlineWidth = 3;
-    text->style.outlineColor = Color::Hex(0x0b1420);
+    Text* text =
+        MakeText("WaveText", "", nullptr, {-190, 400}, {150, 60},
+                 {.pixelSize = 34, .color = Color::Hex(0xe8f0ff), .outlineWidth = 3, .outlineColor = kInk});
     stage->waveText = text;
 }
 
 void SpeedButton(GameManager* game)
 {
-    auto* button = Instantiate<Button>("SpeedButton");
-    button->localPosition = {190, 400, 0};
-    button->size = {110, 70};
-    button->color = Color::Hex(0x2f5d8a);
-    TextStyle style;
-    style.pixelSize = 32;
-    button->SetLabel("x1", style);
+    Button* button = MakeButton("SpeedButton", "x1", nullptr, {190, 400}, {110, 70}, Color::Hex(0x2f5d8a),
+                                {.pixelSize = 32});
     button->onClick.AddListener([game] { game->GameSpeedSelect(); });
     game->speedUpImage = button;
 }

@@ -20,28 +20,14 @@ Panel* MakePanel(const char* name, const char* title, Color titleColor)
     // Takes the pointer, so the board and the buttons under it stay untouched.
     panel->raycastTarget = true;
     panel->sortingOrder = kPanelOrder;
-    auto* heading = Instantiate<Text>(std::string(name) + "Title", title);
-    heading->SetParent(panel);
-    heading->localPosition = {0, 130, 0};
-    heading->size = {420, 60};
-    heading->style.pixelSize = 40;
-    heading->style.color = titleColor;
-    heading->style.outlineWidth = 3;
-    heading->style.outlineColor = Color::Hex(0x0b1420);
+    MakeText(std::string(name) + "Title", title, panel, {0, 130}, {420, 60},
+             {.pixelSize = 40, .color = titleColor, .outlineWidth = 3, .outlineColor = Color::Hex(0x0b1420)});
     return panel;
 }
 
-Button* MakeButton(GameObject* parent, const char* name, const char* caption, Vec3 at, Color color)
+Button* PanelButton(GameObject* parent, const char* name, const char* caption, Vec2 at, Color color)
 {
-    auto* button = Instantiate<Button>(name);
-    button->SetParent(parent);
-    button->localPosition = at;
-    button->size = {300, 72};
-    button->color = color;
-    TextStyle style;
-    style.pixelSize = 28;
-    button->SetLabel(caption, style);
-    return button;
+    return MakeButton(name, caption, parent, at, {300, 72}, color, {.pixelSize = 28});
 }
 
 // The panel of that name made once per scene, or null the first time.
@@ -57,7 +43,7 @@ void ShowStageClearPanel()
     if (!panel)
     {
         panel = MakePanel("StageClearPanel", "Stage cleared!", Color::Hex(0xffe08a));
-        Button* next = MakeButton(panel, "ContinueButton", "Continue", {0, -110, 0}, Color::Hex(0x4f9a5c));
+        Button* next = PanelButton(panel, "ContinueButton", "Continue", {0, -110}, Color::Hex(0x4f9a5c));
         next->onClick.AddListener([] { GameManager::ReturnRobby(); });
     }
     OpenPanel(*panel);
@@ -75,21 +61,18 @@ void ShowLosePanel()
     auto* script = Instantiate<CountdownScript>();
     script->SetParent(panel);
 
-    auto* countdown =
-        Instantiate<Text>("Countdown", std::to_string(static_cast<int>(CountdownScript::TotalTime)));
-    countdown->SetParent(panel);
-    countdown->localPosition = {0, 50, 0};
-    countdown->size = {200, 90};
-    countdown->style.pixelSize = 72;
-    countdown->style.color = Color::Hex(0xffe8a3);
-    countdown->style.outlineWidth = 3;
-    countdown->style.outlineColor = Color::Hex(0x0b1420);
+    Text* countdown = MakeText("Countdown", std::to_string(static_cast<int>(CountdownScript::TotalTime)),
+                               panel, {0, 50}, {200, 90},
+                               {.pixelSize = 72,
+                                .color = Color::Hex(0xffe8a3),
+                                .outlineWidth = 3,
+                                .outlineColor = Color::Hex(0x0b1420)});
     script->countdown = countdown;
     script->countdownText = countdown;
 
     script->adsContinueBtn =
-        MakeButton(panel, "AdsContinueButton", "Continue (ad)", {0, -45, 0}, Color::Hex(0x3f7fcf));
-    script->robbyBtn = MakeButton(panel, "LobbyButton", "Lobby", {0, -130, 0}, Color::Hex(0x6a6f7a));
+        PanelButton(panel, "AdsContinueButton", "Continue (ad)", {0, -45}, Color::Hex(0x3f7fcf));
+    script->robbyBtn = PanelButton(panel, "LobbyButton", "Lobby", {0, -130}, Color::Hex(0x6a6f7a));
     OpenPanel(*panel);
     script->StartCountdown();
 }

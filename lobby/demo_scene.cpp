@@ -151,15 +151,11 @@ GameObject* SpriteObject(const char* name, PictureRef picture, Vec3 at, int orde
 
 Text* Label(const char* name, std::string text, Vec2 at, int size, Color color)
 {
-    auto* label = Instantiate<Text>(name);
-    label->text = std::move(text);
-    label->style.pixelSize = size;
-    label->style.color = color;
-    label->style.outlineWidth = size >= 40 ? 3.0f : 2.0f;
-    label->style.outlineColor = Color::Hex(0x0b1420);
-    label->localPosition = {at.x, at.y, 0};
-    label->size = {500, static_cast<float>(size) * 1.6f};
-    return label;
+    return MakeText(name, text, nullptr, at, {500, static_cast<float>(size) * 1.6f},
+                    {.pixelSize = size,
+                     .color = color,
+                     .outlineWidth = size >= 40 ? 3.0f : 2.0f,
+                     .outlineColor = Color::Hex(0x0b1420)});
 }
 } // namespace
 
@@ -196,11 +192,8 @@ void BuildDemoScene()
     director->pressesText = Label("Presses", "", {0, -336}, 24, Color::Hex(0xd8f3ff));
     director->ShowPresses();
 
-    auto* button = Instantiate<Button>("DemoButton");
-    button->localPosition = {0, -410, 0};
-    button->size = {300, 76};
-    button->color = Color::Hex(0xf59f00);
-    button->SetLabel("Play a sound");
+    Button* button =
+        MakeButton("DemoButton", "Play a sound", nullptr, {0, -410}, {300, 76}, Color::Hex(0xf59f00));
     button->onClick.AddListener([director] { director->Pressed(); });
 
     director->StartRoutine(Glide(director->star));

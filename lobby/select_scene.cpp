@@ -12,16 +12,9 @@
 
 namespace
 {
-Button* MakeButton(const char* name, const char* caption, Vec3 at, Color color)
+Button* LobbyButton(const char* name, const char* caption, Vec2 at, Color color)
 {
-    auto* button = Instantiate<Button>(name);
-    button->localPosition = at;
-    button->size = {320, 84};
-    button->color = color;
-    TextStyle style;
-    style.pixelSize = 32;
-    button->SetLabel(caption, style);
-    return button;
+    return MakeButton(name, caption, nullptr, at, {320, 84}, color, {.pixelSize = 32});
 }
 
 // A fresh start discards the saved battle and arms the continue offer again.
@@ -50,22 +43,17 @@ void BuildSelectScene()
     Time().timeScale = 1;
     MainCamera().backgroundColor = Color::Hex(0x16324f);
 
-    auto* title = Instantiate<Text>("Title", "Tilekeep");
-    title->localPosition = {0, 300, 0};
-    title->size = {500, 100};
-    title->style.pixelSize = 72;
-    title->style.color = Color::Hex(0xffe8a3);
-    title->style.outlineWidth = 4;
-    title->style.outlineColor = Color::Hex(0x0b1420);
+    MakeText("Title", "Tilekeep", nullptr, {0, 300}, {500, 100},
+             {.pixelSize = 72,
+              .color = Color::Hex(0xffe8a3),
+              .outlineWidth = 4,
+              .outlineColor = Color::Hex(0x0b1420)});
+    MakeText("StageText", "Stage " + std::to_string(MainPanelSelectStage()), nullptr, {0, 120}, {400, 70},
+             {.pixelSize = 44});
 
-    auto* stage = Instantiate<Text>("StageText", "Stage " + std::to_string(MainPanelSelectStage()));
-    stage->localPosition = {0, 120, 0};
-    stage->size = {400, 70};
-    stage->style.pixelSize = 44;
-
-    Button* start = MakeButton("StartButton", "Start", {0, -40, 0}, Color::Hex(0x4f9a5c));
+    Button* start = LobbyButton("StartButton", "Start", {0, -40}, Color::Hex(0x4f9a5c));
     start->onClick.AddListener(StartStage);
-    Button* resume = MakeButton("ContinueButton", "Continue", {0, -150, 0}, Color::Hex(0x3f7fcf));
+    Button* resume = LobbyButton("ContinueButton", "Continue", {0, -150}, Color::Hex(0x3f7fcf));
     resume->onClick.AddListener([] { Scenes().LoadScene(kBattleScene); });
     resume->SetActive(Prefs().HasKey("unitState"));
 }

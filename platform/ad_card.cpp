@@ -23,22 +23,10 @@ public:
         raycastTarget = true; // nothing under the card takes the pointer
         sortingOrder = 10000;
 
-        auto* title = Instantiate<Text>("AdTitle", "Advertisement");
-        title->SetParent(this);
-        title->localPosition = {0, 120, 0};
-        title->size = {500, 80};
-        title->style.pixelSize = 44;
-        title->style.color = Color::Hex(0xffd43b);
-        _countdown = Instantiate<Text>("AdCountdown");
-        _countdown->SetParent(this);
-        _countdown->size = {500, 60};
-        _countdown->style.pixelSize = 30;
-        _close = Instantiate<Button>("AdCloseButton");
-        _close->SetParent(this);
-        _close->localPosition = {0, -200, 0};
-        _close->size = {240, 72};
-        _close->color = Color::Hex(0x495057);
-        _close->SetLabel("Close");
+        MakeText("AdTitle", "Advertisement", this, {0, 120}, {500, 80},
+                 {.pixelSize = 44, .color = Color::Hex(0xffd43b)});
+        _countdown = MakeText("AdCountdown", "", this, {0, 0}, {500, 60}, {.pixelSize = 30});
+        _close = MakeButton("AdCloseButton", "Close", this, {0, -200}, {240, 72}, Color::Hex(0x495057));
         _close->onClick.AddListener([this] { Finish(); });
     }
 

@@ -482,3 +482,28 @@ void Ui::AppendDrawItems(DrawList& list) const
     for (const Placed& p : DrawOrder())
         p.widget->AppendDraw(list, {scale, p.alpha});
 }
+
+Text* MakeText(const std::string& name, const std::string& text, GameObject* parent, Vec2 at, Vec2 size,
+               const TextStyle& style)
+{
+    auto* widget = Instantiate<Text>(name, text);
+    if (parent)
+        widget->SetParent(parent);
+    widget->localPosition = {at.x, at.y, 0};
+    widget->size = size;
+    widget->style = style;
+    return widget;
+}
+
+Button* MakeButton(const std::string& name, const std::string& caption, GameObject* parent, Vec2 at,
+                   Vec2 size, Color color, const TextStyle& label)
+{
+    auto* button = Instantiate<Button>(name);
+    if (parent)
+        button->SetParent(parent);
+    button->localPosition = {at.x, at.y, 0};
+    button->size = size;
+    button->color = color;
+    button->SetLabel(caption, label);
+    return button;
+}

@@ -218,3 +218,10 @@ private:
 };
 
 Ui& GameUi();
+
+// Widgets as screens build them: named, under a parent widget (null: a root widget), centred at
+// `at` in reference pixels from the parent's centre.
+Text* MakeText(const std::string& name, const std::string& text, GameObject* parent, Vec2 at, Vec2 size,
+               const TextStyle& style);
+Button* MakeButton(const std::string& name, const std::string& caption, GameObject* parent, Vec2 at,
+                   Vec2 size, Color color, const TextStyle& label = {});
