@@ -34,7 +34,7 @@ bool ReadScript(const Options& options, std::string& text, std::string& name)
     return true;
 }
 
-int Play(const Options& options, const char* argv0)
+int Play(const Options& options, const std::string& assets)
 {
     std::string error;
     auto backend = SdlBackend::Create(540, 960, "Tilekeep", error);
@@ -45,7 +45,7 @@ int Play(const Options& options, const char* argv0)
     }
     EngineSetup setup;
     setup.savePath = options.savePath.value_or(DefaultSavePath());
-    setup.assetsDir = FindAssetsDir(argv0);
+    setup.assetsDir = assets;
     setup.seed = options.seed.value_or(std::random_device{}());
     setup.analyticsPath = setup.savePath + ".analytics.jsonl";
     Engine engine(setup, std::move(backend));
@@ -77,13 +77,21 @@ int main(int argc, char** argv)
         std::cout << UsageText();
         return 0;
     }
+    const std::string assets = FindAssetsDir(argv[0]);
     if (options.version)
     {
-        std::cout << "tilekeep " << TILEKEEP_VERSION << "\n";
+        std::cout << "tilekeep " << TILEKEEP_VERSION
+                  << "\nassets: " << (assets.empty() ? "not found" : assets) << "\n";
         return 0;
     }
+    if (assets.empty())
+    {
+        std::cerr << "tilekeep: cannot find the game's assets (the folder with tables/); set TILEKEEP_ASSETS "
+                     "to it\n";
+        return 1;
+    }
     if (!options.sim)
-        return Play(options, argv[0]);
+        return Play(options, assets);
 
     std::string script, scriptName;
     if (!ReadScript(options, script, scriptName))
@@ -91,5 +99,5 @@ int main(int argc, char** argv)
         std::cerr << "tilekeep sim: cannot read the script \"" << scriptName << "\"\n";
         return 2;
     }
-    return RunSim(options, FindAssetsDir(argv[0]), script, scriptName, std::cout, std::cerr);
+    return RunSim(options, assets, script, scriptName, std::cout, std::cerr);
 }
