@@ -16,6 +16,12 @@ namespace
 {
 bool ReadScript(const Options& options, std::string& text, std::string& name)
 {
+    // An autoplay without a script needs no input.
+    if (!options.script && options.autoplay)
+    {
+        name = "autoplay";
+        return true;
+    }
     if (!options.script || *options.script == "-")
     {
         name = "standard input";

@@ -76,6 +76,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
             if (!value(options.script))
                 return false;
         }
+        else if (options.sim && arg == "--autoplay")
+            options.autoplay = true;
         else if (options.sim && arg == "--screenshot")
         {
             if (!value(options.screenshot))
@@ -98,11 +100,12 @@ std::string UsageText()
            DefaultSavePath() +
            " unless --save is given)\n"
            "  tilekeep sim [--save FILE] [--seed N] [--script FILE|-] [--scene NAME] [--screenshot "
-           "FILE.png]\n"
+           "FILE.png] [--autoplay]\n"
            "      run headless at 60 simulated frames per second, driven by a script\n"
            "      (one command per line: frames N, seconds S, until COND [MAX_S], swipe X Y DIR,\n"
            "      tap X Y, hold X Y S, press NAME, pointer down|move|up SX SY,\n"
-           "      set KEY int|float|string VALUE, delete KEY, load SCENE, dump, screenshot FILE.png);\n"
+           "      set KEY int|float|string VALUE, delete KEY, load SCENE, dump, screenshot FILE.png,\n"
+           "      autoplay [STAGE_WAVES]); --autoplay plays the stage to its end after the script\n"
            "      without --save the sim keeps its store in memory\n"
            "  tilekeep --help | --version\n"
            "Exit codes of the sim: 0 done, 2 bad argument or script line, 3 an until that never held.\n";

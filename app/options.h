@@ -16,6 +16,8 @@ struct Options
     std::optional<std::string> scene;
     std::optional<std::string> script; // "-" is standard input
     std::optional<std::string> screenshot;
+    // After the script (none is read unless given): play the stage to its end by itself.
+    bool autoplay = false;
 };
 
 // Fills options from argv; on a bad argument returns false with a message for the player.

@@ -1,5 +1,6 @@
 #include "app/sim.h"
 
+#include "app/autoplay.h"
 #include "app/scenes.h"
 #include "battle/count_manager.h"
 #include "battle/game_manager.h"
@@ -11,6 +12,8 @@
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
 #include "growth/common_reward_manager.h"
+#include "growth/enforce_manager.h"
+#include "lobby/select_scene.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/render.h"
@@ -18,6 +21,7 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "units/atk_manager.h"
 
 #include <charconv>
 #include <cmath>
@@ -31,6 +35,8 @@ namespace
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kDefaultUntilSeconds = 600.0f;
 constexpr int kSwipeFrames = 6;
+// Long enough for the ten waves of a stage with every puzzle phase between them.
+constexpr float kAutoplaySeconds = 3600.0f;
 
 struct Command
 {
@@ -114,6 +120,18 @@ json Enemies()
         if (e->ActiveInHierarchy())
             add(e);
     return enemies;
+}
+
+// Attacks fired so far in this battle scene, by family.
+json Attacks()
+{
+    if (!AtkManager::Instance)
+        return nullptr;
+    json attacks = json::object();
+    for (int f = 0; f < CharacterBase::kFamilyCount; ++f)
+        if (int n = AtkManager::Instance->AttacksOf(UnitGroups(f)))
+            attacks[std::string(UnitGroupName(UnitGroups(f)))] = n;
+    return attacks;
 }
 
 bool PanelShown(const Ui& ui, const std::string& name)
@@ -210,6 +228,10 @@ std::optional<std::string> Validate(const Command& c)
         return count(1) ? std::nullopt : std::optional<std::string>(verb + " takes one argument");
     if (verb == "dump")
         return count(0) ? std::nullopt : std::optional<std::string>("dump takes no argument");
+    if (verb == "autoplay")
+        return count(0) || (count(1) && ParseInt(w[1], i) && i > 0)
+                   ? std::nullopt
+                   : std::optional<std::string>("autoplay takes [STAGE_WAVES] with STAGE_WAVES > 0");
     return "unknown command \"" + verb + "\"";
 }
 
@@ -269,7 +291,63 @@ private:
     void Step(int frames)
     {
         for (int k = 0; k < frames; ++k)
+        {
             _engine.Frame(kStep);
+            if (_summary)
+                _summary->Watch();
+        }
+    }
+
+    void Swipe(int x, int y, Vec2 dir)
+    {
+        Vec2 from = TileToView(x, y);
+        Vec2 to = TileToView(x + static_cast<int>(dir.x), y + static_cast<int>(dir.y));
+        SetPointer(true, from);
+        Step(1);
+        for (int k = 1; k <= kSwipeFrames; ++k)
+        {
+            SetPointer(true, from + (to - from) * (static_cast<float>(k) / kSwipeFrames));
+            Step(1);
+        }
+        SetPointer(false, to);
+        Step(1);
+    }
+
+    // Plays from the lobby or the battle until the stage is cleared or lost, or maxWaves battle
+    // phases have ended, printing a summary line per wave.
+    int Autoplay(const Command& c)
+    {
+        int maxWaves = 0;
+        if (c.words.size() > 1)
+            ParseInt(c.words[1], maxWaves);
+        WaveSummary summary(_out);
+        _summary = &summary;
+        const int maxFrames = static_cast<int>(std::lround(kAutoplaySeconds / kStep));
+        int code = SimTimeout;
+        for (int frames = 0; frames < maxFrames; ++frames)
+        {
+            const Ui& ui = _engine.ui();
+            if (PanelShown(ui, "StageClearPanel") || PanelShown(ui, "LosePanel") ||
+                (maxWaves > 0 && summary.WavesDone() >= maxWaves))
+            {
+                code = SimOk;
+                break;
+            }
+            if (_engine.scenes().ActiveScene() == kSelectScene)
+                _engine.ui().PressButton("StartButton");
+            if (Idle(ui))
+                if (auto move = ChooseMove(ReadAutoBoard(), EnforceManager::Instance().diagonalMovement))
+                {
+                    Swipe(move->x, move->y, {static_cast<float>(move->dx), static_cast<float>(move->dy)});
+                    continue;
+                }
+            Step(1);
+        }
+        _summary = nullptr;
+        if (code == SimTimeout)
+            timeoutMessage = "line " + std::to_string(c.line) + ": \"" + c.text + "\" did not end within " +
+                             std::to_string(kAutoplaySeconds) + " s";
+        return code;
     }
 
     void SetPointer(bool pressed, Vec2 at)
@@ -339,18 +417,7 @@ private:
         {
             ParseInt(w[1], a);
             ParseInt(w[2], b);
-            Vec2 from = TileToView(a, b);
-            Vec2 dir = Directions().at(w[3]);
-            Vec2 to = TileToView(a + static_cast<int>(dir.x), b + static_cast<int>(dir.y));
-            SetPointer(true, from);
-            Step(1);
-            for (int k = 1; k <= kSwipeFrames; ++k)
-            {
-                SetPointer(true, from + (to - from) * (static_cast<float>(k) / kSwipeFrames));
-                Step(1);
-            }
-            SetPointer(false, to);
-            Step(1);
+            Swipe(a, b, Directions().at(w[3]));
         }
         else if (verb == "tap" || verb == "hold")
         {
@@ -418,6 +485,8 @@ private:
         {
             Screenshot(c, w[1]);
         }
+        else if (verb == "autoplay")
+            return Autoplay(c);
         return SimOk;
     }
 
@@ -450,6 +519,7 @@ private:
         d["gridHeight"] = GridManager::Instance ? json(GridManager::Instance->gridHeight) : json(nullptr);
         d["board"] = Board();
         d["enemies"] = Enemies();
+        d["attacks"] = Attacks();
         json panels = json::array();
         for (Widget* p : _engine.ui().ShownPanels())
             panels.push_back(p->name);
@@ -470,6 +540,7 @@ private:
     const Options& _options;
     std::ostream& _out;
     PointerSample _pointer;
+    WaveSummary* _summary = nullptr;
 };
 } // namespace
 
@@ -496,6 +567,8 @@ int RunSim(const Options& options, const std::string& assetsDir, const std::stri
         }
         commands.push_back(std::move(c));
     }
+    if (options.autoplay)
+        commands.push_back(Command{number + 1, "autoplay", {"autoplay"}});
 
     auto backendOwner = std::make_unique<HeadlessBackend>();
     HeadlessBackend& backend = *backendOwner;

@@ -20,7 +20,13 @@
 #include "platform/object.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "units/atk_manager.h"
 #include "units/character_pool.h"
+#include "units/damage_popup.h"
+#include "units/dps.h"
+#include "units/family_weapons.h"
+#include "units/fx_manager.h"
+#include "units/weapons_pool.h"
 
 namespace
 {
@@ -91,6 +97,15 @@ PictureRef BossMarkerPicture()
     return MakePicture(std::move(bmp), static_cast<float>(kPixels));
 }
 
+// Templates for every family and board level; the pool makes copies for the deck's families only.
+void Weapons()
+{
+    auto* weapons = Instantiate<WeaponsPool>();
+    weapons->weapons = FamilyWeaponTemplates();
+    weapons->berserkerWeapon = BerserkerWeaponTemplate();
+    weapons->Fill();
+}
+
 void BossMarker(GameManager* game)
 {
     auto* marker = Instantiate<GameObject>("BossMarker");
@@ -140,6 +155,11 @@ void BuildBattleScene()
     // The castle first: the walks end on its line.
     Instantiate<CastleManager>();
     Instantiate<EnemyPatternManager>();
+    Weapons();
+    Instantiate<AtkManager>();
+    Instantiate<DamagePopup>();
+    Instantiate<FxManager>();
+    Instantiate<DpsConsole>();
     SpeedButton(game);
     BossMarker(game);
 

@@ -19,6 +19,7 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "units/atk_manager.h"
 #include "units/character_pool.h"
 #include "units/families.h"
 
@@ -101,7 +102,8 @@ Routine GameManager::Count0Call()
     if (!stage)
         co_return;
     stage->StartRoutine(stage->WaveController());
-    // The units start attacking here once they fight.
+    if (AtkManager::Instance)
+        AtkManager::Instance->CheckForAttack();
     GameSpeed();
 }
 
@@ -123,33 +125,36 @@ Routine GameManager::ContinueOrLose()
         co_return;
     IsBattle = false;
     Time().timeScale = 1;
-    // Projectiles in flight are cleared here once the units fight.
+    if (AtkManager::Instance)
+        AtkManager::Instance->ClearWeapons();
     co_await WaitForPanelToClose();
 
     if (CastleManager::Instance && CastleManager::Instance->HpPoint <= 0)
-    {
         LoseGame();
-        co_return;
-    }
-    Prefs().SetInt("VictoryValue", Prefs().GetInt("VictoryValue", 0) + 1);
-    StageManager* stage = StageManager::Instance;
-    if (stage)
-        stage->SaveClearWave();
-    if (stage && stage->isBossClear)
-    {
-        stage->alreadyBoss = false;
-        SetWaveMoves(kBossWaveMoves);
-        if (bossArea)
-            bossArea->SetActive(false);
-        // The wave reward and the board's boss clear rule come with the treasure rewards.
-        co_await WaitForPanelToClose();
-        co_await InitializeWave();
-    }
     else
     {
-        SetWaveMoves(kNormalWaveMoves);
-        co_await InitializeWave();
+        Prefs().SetInt("VictoryValue", Prefs().GetInt("VictoryValue", 0) + 1);
+        StageManager* stage = StageManager::Instance;
+        if (stage)
+            stage->SaveClearWave();
+        if (stage && stage->isBossClear)
+        {
+            stage->alreadyBoss = false;
+            SetWaveMoves(kBossWaveMoves);
+            if (bossArea)
+                bossArea->SetActive(false);
+            // The wave reward and the board's boss clear rule come with the treasure rewards.
+            co_await WaitForPanelToClose();
+            co_await InitializeWave();
+        }
+        else
+        {
+            SetWaveMoves(kNormalWaveMoves);
+            co_await InitializeWave();
+        }
     }
+    if (AtkManager::Instance)
+        AtkManager::Instance->weaponsList.clear();
 }
 
 void GameManager::SetWaveMoves(int moves)
@@ -191,7 +196,12 @@ Routine GameManager::InitializeWave()
         CastleManager::Instance->castleCrushBoost = false;
 
     // The per-wave bonuses start again, on every copy and for both families: a deck with both
-    // would otherwise keep the Skeleton's. The attack counters are reset here once units fight.
+    // would otherwise keep the Skeleton's.
+    if (AtkManager* atk = AtkManager::Instance)
+    {
+        atk->groupDAtkCount = 0;
+        atk->groupFCount = 0;
+    }
     if (CharacterPool::Instance)
         for (CharacterBase* unit : CharacterPool::Instance->pooledCharacters)
         {

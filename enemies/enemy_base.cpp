@@ -9,6 +9,9 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
+#include "units/damage_popup.h"
+#include "units/fx_manager.h"
+#include "units/weapon_base.h"
 
 #include <algorithm>
 #include <array>
@@ -128,7 +131,9 @@ void EnemyBase::ReceiveDamage(EnemyBase* detectEnemy, float damage, CharacterBas
                               KillReasons reason)
 {
     const int amount = int(damage);
-    // The damage number popup comes with the damage feedback.
+    // Even a hit on an enemy that is gone shows its number.
+    if (DamagePopup::Instance)
+        DamagePopup::Instance->StartRoutine(DamagePopup::Instance->DamageTextPopup(detectEnemy, amount));
     (void)reason; // experience per kill reason comes with the experience system
     // An enemy already back in the pool (killed earlier this frame) must not die a second time,
     // count a second kill or end the wave twice.
@@ -159,7 +164,13 @@ void EnemyBase::EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* chara
     detectedEnemy->StopAllRoutines();
     if (characterBase)
         characterBase->AttackCounts.erase(detectedEnemy);
-    // Removing it from the unit's detection list and the death effect come with the attacks.
+    // Removing it from the unit's detection list comes with the attacks.
+    if (FxManager::Instance)
+        FxManager::Instance->DeadEffect(detectedEnemy->Position());
+    // Its burn routine has just been stopped; stacks left behind would make the next spawn of this
+    // object burn harder.
+    if (WeaponBase::Instance)
+        WeaponBase::Instance->ClearBurnStacks(detectedEnemy);
 
     detectedEnemy->isDead = false;
     detectedEnemy->statusList.clear();
@@ -206,7 +217,6 @@ void EnemyBase::StartDamageOverTime(bool flag, Color flickerTarget)
 {
     if (!ActiveInHierarchy() || !flag)
         return;
-    // The damage itself (the weapon's damage-over-time routine) comes with the weapons.
     if (Sprite* s = SpriteRenderer())
         StartRoutine(FlickerEffect(s, flickerTarget));
 }
@@ -245,21 +255,36 @@ void EnemyBase::PoisonStatus(bool value, CharacterBase* characterBase)
 {
     isPoison = value;
     if (RecordStatus(value, characterBase, IsPoison))
+    {
+        if (ActiveInHierarchy() && isPoison && WeaponBase::Instance)
+            StartRoutine(WeaponBase::Instance->PoisonEffect(this, characterBase));
+        // Tested again: the first tick may have killed the enemy.
         StartDamageOverTime(isPoison, kPoisonFlicker);
+    }
 }
 
 void EnemyBase::BurnStatus(bool value, CharacterBase* characterBase)
 {
     isBurn = value;
     if (RecordStatus(value, characterBase, IsBurn))
+    {
+        if (ActiveInHierarchy() && isBurn && WeaponBase::Instance)
+            StartRoutine(WeaponBase::Instance->BurningEffect(this, characterBase));
+        // Tested again: the first tick may have killed the enemy.
         StartDamageOverTime(isBurn, kBleedFlicker);
+    }
 }
 
 void EnemyBase::BleedStatus(bool value, CharacterBase* characterBase)
 {
     isBleed = value;
     if (RecordStatus(value, characterBase, IsBleed))
+    {
+        if (ActiveInHierarchy() && isBleed && WeaponBase::Instance)
+            StartRoutine(WeaponBase::Instance->BleedEffect(this, characterBase));
+        // Tested again: the first tick may have killed the enemy.
         StartDamageOverTime(isBleed, kBleedFlicker);
+    }
 }
 
 Routine EnemyBase::UpdateHpSlider()

@@ -58,4 +58,27 @@ public:
     float poison2StunTimeBoost = 0;
     bool berserkerCastleCrushStatBoost = false, berserkerBleedTimeBoost = false, berserkerRangeBoost = false;
     float physical2RateBoost = 0;
+
+    // Weapons and status effects: the hit's status and damage rules and the weapon pool.
+    bool octopusPoisonAttack = false, octopusBleedDamageBoost = false;
+    bool ogreKnockBackChance = false, ogreStatusAilmentDamageBoost = false;
+    bool deathChillerFreeze = false;
+    bool orcBindBleed = false;
+    bool fishmanFreeze = false, fishmanFreezeDamageBoost = false;
+    bool skeletonBleedingEnemyDamageBoost = false;
+    bool phoenixFreezeDamageBoost = false, phoenixBossDamageBoost = false;
+    bool beholderBurnPerAttackEffect = false;
+    bool cobra2StunToChance = false;
+    bool berserkerPoisonDamageBoost = false, berserkerBossBoost = false, berserkerThirdBoost = false;
+    bool darkElfStatusPoison = false, darkElfSameEnemyBoost = false, darkElfStatusDamageBoost = false;
+
+    // Attack scheduling: the battle-wide interval cut (percent) and the counter and multi-shot powers.
+    float increaseAtkRate = 0;
+    bool octopusThirdAttackBoost = false, ogreThirdAttackDamageBoost = false, orcRatePerAttack = false,
+         skeletonDamagePerBoost = false, darkElfDualAttack = false, darkElfDoubleAttack = false;
+
+    // Family weapons: shots turned against enemies below, Beholder bounces, the Orc's second sword.
+    bool deathChillerBackAttackBoost = false, darkElfBackBoost = false;
+    bool beholderProjectileBounceDamage = false, beholderProjectileBounceIncrease = false;
+    bool orcSwordAddition = false;
 };

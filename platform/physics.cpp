@@ -107,8 +107,9 @@ template <class T> struct RecyclingAllocator
     }
     static std::vector<T*>& FreeList()
     {
-        static std::vector<T*> list; // never freed: nodes may outlive any world
-        return list;
+        // Never freed, and reachable to the end: nodes may outlive any world.
+        static auto* list = new std::vector<T*>;
+        return *list;
     }
     template <class U> bool operator==(const RecyclingAllocator<U>&) const { return true; }
 };

@@ -1,5 +1,5 @@
 // Scenario tests of the battle flow through `tilekeep sim`: waves, stages, the castle, the loss and
-// the resume. Units do not fight yet, so every enemy walks into the castle.
+// the resume. Boards of level-1 units, which do not attack, let every enemy walk into the castle.
 
 #include "tests/app/scenario.h"
 
@@ -47,8 +47,8 @@ TEST_F(BattleScenario, AFreshStageOneBattleStartsFromTheLobby)
 TEST_F(BattleScenario, AWaveMarchesOnTheCastleAndEndsWithSixMovesAndASave)
 {
     RunResult r =
-        Run(Setup(QuietBoard(), 1) +
-                "swipe 0 3 left\nuntil battle 30\nframes 30\ndump\nseconds 10.6\ndump\nuntil idle 40\ndump\n",
+        Run(Setup(QuietBoard(1), 1) +
+                "swipe 0 3 left\nuntil battle 30\nframes 30\ndump\nseconds 14\ndump\nuntil idle 40\ndump\n",
             SaveArg(dir));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 3u);
@@ -63,7 +63,9 @@ TEST_F(BattleScenario, AWaveMarchesOnTheCastleAndEndsWithSixMovesAndASave)
         EXPECT_GE(e["y"].get<double>(), 8.0) << "enemies enter above the board: " << e;
     }
 
-    EXPECT_EQ(r.dumps[1]["castleHp"], 800.0) << "one SwordMan has reached the castle";
+    // The first pass's Farmer zigzags down in about 13 s; the SwordMan, with no merged unit to
+    // fall on, enters far above and comes later.
+    EXPECT_EQ(r.dumps[1]["castleHp"], 840.0);
 
     const json& next = r.dumps[2];
     EXPECT_EQ(next["phase"], "puzzle");
@@ -107,7 +109,7 @@ TEST_F(BattleScenario, AStoppedBattleResumesAtTheNextWave)
 // kill, so the wave is fought again.
 TEST_F(BattleScenario, ABossWaveBringsOnlyItsBoss)
 {
-    RunResult r = Run("set 1Stage_ProgressWave int 10\n" + Setup(QuietBoard(), 1, 20000) +
+    RunResult r = Run("set 1Stage_ProgressWave int 10\n" + Setup(QuietBoard(1), 1, 20000) +
                           "swipe 0 3 left\nuntil battle 30\nframes 30\ndump\nuntil idle 60\ndump\n",
                       SaveArg(dir));
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -128,7 +130,7 @@ TEST_F(BattleScenario, ABossWaveBringsOnlyItsBoss)
 TEST_F(BattleScenario, ALostBattleOffersOneContinueThenReturnsToTheLobby)
 {
     RunResult r = Run(
-        Setup(QuietBoard(), 1, 100) +
+        Setup(QuietBoard(1), 1, 100) +
             "swipe 0 3 left\nuntil lost 40\ndump\nseconds 10.2\ndump\npress LobbyButton\nframes 3\ndump\n",
         SaveArg(dir));
     ASSERT_EQ(r.exitCode, 0) << r.err;
