@@ -327,9 +327,18 @@ private:
         for (int frames = 0; frames < maxFrames; ++frames)
         {
             const Ui& ui = _engine.ui();
-            if (PanelShown(ui, "StageClearPanel") || PanelShown(ui, "LosePanel") ||
-                (maxWaves > 0 && summary.WavesDone() >= maxWaves))
+            bool cleared = PanelShown(ui, "StageClearPanel"), lost = PanelShown(ui, "LosePanel");
+            if (cleared || lost || (maxWaves > 0 && summary.WavesDone() >= maxWaves))
             {
+                // The last line says how the stage ended.
+                if (StageManager* stage = StageManager::Instance; stage && (cleared || lost))
+                {
+                    _out << "stage " << (cleared ? stage->latestStage - 1 : stage->latestStage);
+                    if (cleared)
+                        _out << " cleared\n";
+                    else
+                        _out << " lost at wave " << stage->currentWave << "\n";
+                }
                 code = SimOk;
                 break;
             }

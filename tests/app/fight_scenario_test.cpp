@@ -107,16 +107,19 @@ TEST_F(FightScenario, AutoplayPlaysStageOneToItsEndWithASummaryPerWave)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::ifstream out(dir / "out.txt");
-    const std::regex line(R"(wave (\d+) castle -?\d+/\d+ killed \d+ damage( \w+=\d+)+| none)");
-    int waves = 0, last = 0;
+    const std::regex line(R"(wave (\d+) castle -?\d+/\d+ killed \d+ damage(( \w+=\d+)+| none))");
+    const std::regex outcome(R"(stage 1 (cleared|lost at wave \d+))");
+    int waves = 0;
+    std::string last;
     for (std::string l; std::getline(out, l);)
     {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(l, m, line)) << l;
-        last = std::stoi(m[1]);
+        last = l;
+        if (std::regex_match(l, outcome))
+            break;
+        ASSERT_TRUE(std::regex_match(l, line)) << l;
         ++waves;
     }
     EXPECT_GE(waves, 1);
-    EXPECT_GE(last, 1);
+    EXPECT_TRUE(std::regex_match(last, outcome)) << "the run ends with how the stage ended: " << last;
 }
 } // namespace
