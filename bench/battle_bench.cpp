@@ -2,6 +2,7 @@
 // the frame's cost, its worst frame, the routines it keeps alive and whether it reaches the heap.
 
 #include "bench/alloc_counter.h"
+#include "bench/enemy_wave.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_pool.h"
@@ -21,7 +22,6 @@
 namespace
 {
 constexpr int kEnemies = 200;
-constexpr int kZones = 6; // A..F
 constexpr int kWarmUpFrames = 10;
 // The quickest path (zone F, one unit in, then down from the board's top) meets the castle after
 // about 227 frames at double speed; a wave is replaced well before that.
@@ -53,19 +53,9 @@ struct BattleField : BoardScene
     // The last wave leaves, a fresh one of every class enters across the zones and settles in.
     void NewWave()
     {
-        for (EnemyBase* enemy : enemies->enemyBases)
-            enemy->SetActive(false);
-        enemies->enemyBases.clear();
-        enemies->ClearList();
+        ClearEnemyWave(*enemies);
         Frames(1);
-        const auto roster = NormalEnemyRoster();
-        for (int i = 0; i < kEnemies; ++i)
-        {
-            EnemyBase* enemy = enemies->GetPooledEnemy(roster[size_t(i) % roster.size()].enemyClass);
-            const auto zone = EnemyBase::SpawnZones(i % kZones);
-            enemy->SetPosition(spawner->GetRandomPointInBounds(zone));
-            patterns->StartRoutine(patterns->Zone_Move(enemy, zone));
-        }
+        SendEnemyWave(*enemies, *spawner, *patterns, kEnemies);
         Frames(kWarmUpFrames);
     }
 

@@ -3,6 +3,7 @@
 // frame, what it keeps alive and whether it reaches the heap; then the same frames drawn in software.
 
 #include "bench/alloc_counter.h"
+#include "bench/enemy_wave.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_pool.h"
@@ -31,7 +32,6 @@ const std::vector<UnitGroups> kFightDeck{UnitGroups::DarkElf, UnitGroups::Cobra,
                                          UnitGroups::Orc};
 constexpr int kLevel = 5;
 constexpr int kEnemies = 200;
-constexpr int kZones = 6; // A..F
 constexpr int kWarmUpFrames = 10;
 constexpr int kTimedFrames = 1800; // 60 s of game time at 1/60 s a frame
 // An enemy on the quickest path meets the castle after about 227 frames at double speed.
@@ -78,21 +78,9 @@ struct FightField : BoardScene
     // The last wave leaves before reaching the castle, a fresh one of every class enters the zones.
     void NewWave()
     {
-        for (EnemyBase* enemy : enemies->enemyBases)
-            enemy->SetActive(false);
-        enemies->enemyBases.clear();
-        enemies->ClearList();
+        ClearEnemyWave(*enemies);
         Frames(1);
-        const auto roster = NormalEnemyRoster();
-        for (int i = 0; i < kEnemies; ++i)
-        {
-            EnemyBase* enemy = enemies->GetPooledEnemy(roster[size_t(i) % roster.size()].enemyClass);
-            const auto zone = EnemyBase::SpawnZones(i % kZones);
-            enemy->SetPosition(spawner->GetRandomPointInBounds(zone));
-            patterns->StartRoutine(patterns->Zone_Move(enemy, zone));
-            // Zone_Move has run Initialize, which loads the wave's health.
-            enemy->healthPoint = enemy->maxHealthPoint = enemy->currentHealth = kEndlessHealth;
-        }
+        SendEnemyWave(*enemies, *spawner, *patterns, kEnemies, kEndlessHealth);
         Frames(kWarmUpFrames);
     }
 };
