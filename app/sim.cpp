@@ -2,6 +2,7 @@
 
 #include "app/autoplay.h"
 #include "app/scenes.h"
+#include "battle/background_manager.h"
 #include "battle/count_manager.h"
 #include "battle/game_manager.h"
 #include "battle/stage_manager.h"
@@ -14,6 +15,7 @@
 #include "growth/common_reward_manager.h"
 #include "growth/enforce_manager.h"
 #include "lobby/select_scene.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/render.h"
@@ -132,6 +134,25 @@ json Attacks()
         if (int n = AtkManager::Instance->AttacksOf(UnitGroups(f)))
             attacks[std::string(UnitGroupName(UnitGroups(f)))] = n;
     return attacks;
+}
+
+json CameraState(const Camera& camera)
+{
+    return {{"x", camera.position.x}, {"y", camera.position.y}, {"size", camera.orthographicSize}};
+}
+
+// What every sound channel plays, and whether it is heard.
+json AudioState()
+{
+    json sources = json::array();
+    for (const AudioSource* s : GameAudio().Sources())
+        sources.push_back({{"name", s->Name()},
+                           {"clip", s->Clip() ? json(s->Clip()->Name()) : json(nullptr)},
+                           {"playing", s->IsPlaying()},
+                           {"loop", s->Loop()},
+                           {"mute", s->Mute()},
+                           {"volume", s->Volume()}});
+    return sources;
 }
 
 bool PanelShown(const Ui& ui, const std::string& name)
@@ -529,6 +550,10 @@ private:
         d["board"] = Board();
         d["enemies"] = Enemies();
         d["attacks"] = Attacks();
+        d["camera"] = CameraState(_engine.camera());
+        BackGroundManager* background = BackGroundManager::Instance;
+        d["backdrop"] = background ? json(background->index) : json(nullptr);
+        d["audio"] = AudioState();
         json panels = json::array();
         for (Widget* p : _engine.ui().ShownPanels())
             panels.push_back(p->name);

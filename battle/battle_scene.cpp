@@ -1,7 +1,10 @@
 #include "battle/battle_scene.h"
 
+#include "battle/background_manager.h"
+#include "battle/camera_manager.h"
 #include "battle/count_manager.h"
 #include "battle/game_manager.h"
+#include "battle/pause_manager.h"
 #include "battle/sound_manager.h"
 #include "battle/stage_manager.h"
 #include "board/grid_manager.h"
@@ -33,22 +36,6 @@ namespace
 constexpr Color kInk = Color::Hex(0x0b1420); // the dark outline of the numbers
 // Enough copies of each family for a whole board of it plus the units shrinking away.
 constexpr int kPoolSize = 40;
-
-// The puzzle framing: the board in the lower part of the view, room above for the field.
-constexpr Vec2 kCameraPosition{2.5f, 4.6f};
-constexpr float kCameraSize = 6.4f;
-
-PictureRef Backdrop()
-{
-    Bitmap bmp(180, 320);
-    Painter p(bmp);
-    p.FillRect({0, 0, 180, 320}, Paint::Linear({0, 0}, {0, 320},
-                                               {{0.0f, Color::Hex(0x3b5f7a)},
-                                                {0.32f, Color::Hex(0x6f8f5a)},
-                                                {0.36f, Color::Hex(0x24344a)},
-                                                {1.0f, Color::Hex(0x141d2b)}}));
-    return MakePicture(std::move(bmp), 180.0f / 7.2f);
-}
 
 void MoveCounter(CountManager* counter)
 {
@@ -119,16 +106,8 @@ void BossMarker(GameManager* game)
 
 void BuildBattleScene()
 {
-    Camera& camera = MainCamera();
-    camera.position = kCameraPosition;
-    camera.orthographicSize = kCameraSize;
-    camera.backgroundColor = Color::Hex(0x141d2b);
-
-    auto* backdrop = Instantiate<GameObject>("Backdrop");
-    backdrop->localPosition = {kCameraPosition.x, kCameraPosition.y, 0};
-    Sprite& s = backdrop->AddSprite();
-    s.picture = Backdrop();
-    s.sortingOrder = -100;
+    MainCamera().backgroundColor = Color::Hex(0x141d2b);
+    Instantiate<CameraManager>();
 
     Instantiate<SoundManager>();
     auto* game = Instantiate<GameManager>();
@@ -154,6 +133,8 @@ void BuildBattleScene()
     Instantiate<EnemySpawnManager>();
     // The castle first: the walks end on its line.
     Instantiate<CastleManager>();
+    // After the grid and the castle: it dresses both.
+    Instantiate<BackGroundManager>();
     Instantiate<EnemyPatternManager>();
     Weapons();
     Instantiate<AtkManager>();
@@ -162,6 +143,9 @@ void BuildBattleScene()
     Instantiate<DpsConsole>();
     SpeedButton(game);
     BossMarker(game);
+    // Last: it shows the deck and starts the stage's music.
+    Instantiate<PauseManager>();
+    SwipeManager::Instance->pausePanel = PauseManager::Instance->pausePanel;
 
     game->StartRoutine(game->LoadGame());
 }

@@ -1,6 +1,9 @@
 #include "battle/game_manager.h"
 
+#include "battle/background_manager.h"
+#include "battle/camera_manager.h"
 #include "battle/count_manager.h"
+#include "battle/pause_manager.h"
 #include "battle/result_panels.h"
 #include "battle/sound_manager.h"
 #include "battle/stage_manager.h"
@@ -55,15 +58,17 @@ GameManager::~GameManager()
 Routine GameManager::LoadGame()
 {
     SwipeManager::Instance->isBusy = true;
-    GridManager::Instance->GenerateInitialGrid(Prefs().GetInt("GridHeight", 6));
     // The tutorial battle comes later; until then every battle is a normal one.
     StageManager* stage = StageManager::Instance;
     if (stage)
     {
         stage->SelectedStages();
         stage->UpdateWaveText();
-        // The stage's background comes with the camera and backgrounds.
+        // Before the grid is built, so that its first tiles are the stage's too.
+        if (BackGroundManager::Instance)
+            BackGroundManager::Instance->ChangedBackGround(stage->selectStage);
     }
+    GridManager::Instance->GenerateInitialGrid(Prefs().GetInt("GridHeight", 6));
     if (Prefs().HasKey("unitState"))
     {
         StartRoutine(SpawnManager::LoadGameState());
@@ -95,8 +100,12 @@ Routine GameManager::Count0Call()
     if (IsBattle)
         co_return;
     IsBattle = true;
-    // The tutorial's end and the battle framing of the camera and background come later.
+    // The tutorial's end comes later.
     CoverUnit(true);
+    if (CameraManager::Instance)
+        CameraManager::Instance->CameraBattleSizeChange();
+    if (BackGroundManager::Instance)
+        BackGroundManager::Instance->ChangeBattleSize();
     co_await WaitForSecondsRealtime(0.5f);
     StageManager* stage = StageManager::Instance;
     if (!stage)
@@ -104,7 +113,10 @@ Routine GameManager::Count0Call()
     stage->StartRoutine(stage->WaveController());
     if (AtkManager::Instance)
         AtkManager::Instance->CheckForAttack();
-    GameSpeed();
+    // A pause opened during the wait keeps the clock stopped; its Continue sets the speed.
+    PauseManager* pause = PauseManager::Instance;
+    if (!pause || !pause->pausePanel || !pause->pausePanel->ActiveSelf())
+        GameSpeed();
 }
 
 void GameManager::CoverUnit(bool value)
@@ -189,7 +201,10 @@ Routine GameManager::InitializeWave()
         // Saved after the recovery, so a battle resumed from this wave keeps it.
         castle->SaveCastleHp();
     }
-    // The camera's puzzle framing comes later.
+    if (BackGroundManager* background = BackGroundManager::Instance)
+        background->StartRoutine(background->ChangePuzzleSize());
+    if (CameraManager* camera = CameraManager::Instance)
+        co_await camera->CameraPuzzleSizeChange();
     if (EnemyPool::Instance)
         EnemyPool::Instance->ClearList();
     if (CastleManager::Instance)
@@ -218,6 +233,8 @@ Routine GameManager::InitializeWave()
     {
         stage->SelectedStages();
         stage->UpdateWaveText();
+        if (BackGroundManager::Instance)
+            BackGroundManager::Instance->ChangedBackGround(stage->selectStage);
         if (IsBossWave(stage->currentWave))
             PrepareBossWave();
     }

@@ -2,6 +2,7 @@
 
 #include "battle/countdown_script.h"
 #include "battle/game_manager.h"
+#include "battle/sound_manager.h"
 #include "platform/object.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
@@ -21,13 +22,19 @@ Panel* MakePanel(const char* name, const char* title, Color titleColor)
     panel->raycastTarget = true;
     panel->sortingOrder = kPanelOrder;
     MakeText(std::string(name) + "Title", title, panel, {0, 130}, {420, 60},
-             {.pixelSize = 40, .color = titleColor, .outlineWidth = 3, .outlineColor = Color::Hex(0x0b1420)});
+             {.pixelSize = 34, .color = titleColor, .outlineWidth = 3, .outlineColor = Color::Hex(0x0b1420)});
     return panel;
 }
 
 Button* PanelButton(GameObject* parent, const char* name, const char* caption, Vec2 at, Color color)
 {
     return MakeButton(name, caption, parent, at, {300, 72}, color, {.pixelSize = 28});
+}
+
+void ResultSound(const char* clip)
+{
+    if (SoundManager::Instance)
+        SoundManager::Instance->ClearSoundEffect(clip);
 }
 
 // The panel of that name made once per scene, or null the first time.
@@ -39,6 +46,7 @@ template <class T> T* Existing(const char* name)
 
 void ShowStageClearPanel()
 {
+    ResultSound(SoundManager::stageClearSound);
     auto* panel = Existing<Panel>("StageClearPanel");
     if (!panel)
     {
@@ -51,6 +59,7 @@ void ShowStageClearPanel()
 
 void ShowLosePanel()
 {
+    ResultSound(SoundManager::stageFailSound);
     auto* panel = Existing<Panel>("LosePanel");
     if (panel)
     {

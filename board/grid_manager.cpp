@@ -7,7 +7,8 @@
 
 GridManager* GridManager::Instance = nullptr;
 
-GridManager::GridManager() : GameObject("GridManager")
+GridManager::GridManager()
+    : GameObject("GridManager"), grid1Sprite(TilePicture(true)), grid2Sprite(TilePicture(false))
 {
     Instance = this;
 }
@@ -24,7 +25,7 @@ GameObject* GridManager::MakeTile(int x, int y, bool first)
     tile->SetParent(this);
     tile->SetPosition(Vec3(float(x), float(y), 0));
     Sprite& s = tile->AddSprite();
-    s.picture = TilePicture(first);
+    s.picture = first ? grid1Sprite : grid2Sprite;
     s.sortingOrder = 0;
     return tile;
 }

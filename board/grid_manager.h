@@ -2,6 +2,7 @@
 // The tile grid: gridWidth columns by gridHeight rows, tile (x, y) at world (x, y), the bottom-left
 // tile at the origin, laid out as a checkerboard.
 
+#include "platform/bitmap.h"
 #include "platform/object.h"
 
 #include <vector>
@@ -18,6 +19,9 @@ public:
     int gridHeight = 0;
     // Set once by the boss clear rule; never cleared during a battle.
     bool addRowActivate = false;
+    // The checkerboard's two tile pictures; tiles made from then on take them.
+    PictureRef grid1Sprite;
+    PictureRef grid2Sprite;
 
     // Builds the tiles and stores the height under "GridHeight".
     void GenerateInitialGrid(int height);

@@ -1,5 +1,6 @@
 #include "enemies/castle_manager.h"
 
+#include "battle/background_manager.h"
 #include "battle/game_manager.h"
 #include "battle/sound_manager.h"
 #include "enemies/castle_art.h"
@@ -177,7 +178,8 @@ void CastleManager::OnTriggerEnter(GameObject& other)
 
     if (HpPoint <= 0)
     {
-        // The background's lost look comes with the camera and background piece.
+        if (BackGroundManager* background = BackGroundManager::Instance)
+            background->Lose(background->index);
         HpPoint = 0;
         ShowBar(0);
         UpdateHpText();

@@ -23,3 +23,8 @@ EnforceManager& EnforceManager::Instance()
     static EnforceManager defaults(false);
     return g_instance ? *g_instance : defaults;
 }
+
+std::map<int, bool> EnforceManager::GetActivatedSkills(UnitGroups /*unitGroup*/) const
+{
+    return {};
+}

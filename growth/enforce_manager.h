@@ -5,6 +5,7 @@
 
 #include "units/character_base.h"
 
+#include <map>
 #include <vector>
 
 class EnforceManager : public GameObject
@@ -20,6 +21,10 @@ public:
     std::vector<UnitGroups> characterList;
     // Deck positions whose families spawn at board level 2.
     std::vector<int> index;
+
+    // The family's seven powers by the collection level that offers them (1, 3, ... 13) -> taken.
+    // Stand-in: empty until the family powers are recorded here.
+    std::map<int, bool> GetActivatedSkills(UnitGroups unitGroup) const;
 
     float increaseAtkDamage = 0; // percent, battle-wide
     bool diagonalMovement = false;

@@ -1,11 +1,12 @@
 #include "lobby/select_scene.h"
 
 #include "battle/battle_scene.h"
+#include "battle/sound_manager.h"
+#include "lobby/option_manager.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/store.h"
-#include "platform/time.h"
 #include "platform/ui.h"
 
 #include <string>
@@ -39,9 +40,8 @@ int MainPanelSelectStage()
 
 void BuildSelectScene()
 {
-    // A lost battle leaves the game clock stopped; the loading overlay will restart it here.
-    Time().timeScale = 1;
     MainCamera().backgroundColor = Color::Hex(0x16324f);
+    Instantiate<SoundManager>();
 
     MakeText("Title", "Tilekeep", nullptr, {0, 300}, {500, 100},
              {.pixelSize = 72,
@@ -56,4 +56,5 @@ void BuildSelectScene()
     Button* resume = LobbyButton("ContinueButton", "Continue", {0, -150}, Color::Hex(0x3f7fcf));
     resume->onClick.AddListener([] { Scenes().LoadScene(kBattleScene); });
     resume->SetActive(Prefs().HasKey("unitState"));
+    Instantiate<OptionManager>();
 }

@@ -376,6 +376,14 @@ AudioSource& Audio::CreateSource(std::string name)
     return *_sources.back();
 }
 
+std::vector<const AudioSource*> Audio::Sources() const
+{
+    std::vector<const AudioSource*> out;
+    for (const auto& source : _sources)
+        out.push_back(source.get());
+    return out;
+}
+
 AudioSource* Audio::Source(std::string_view name)
 {
     for (auto& source : _sources)

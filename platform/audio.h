@@ -219,6 +219,8 @@ public:
     // Sources keep their address until Clear(). Source() finds the first made under a name.
     AudioSource& CreateSource(std::string name);
     AudioSource* Source(std::string_view name);
+    // In creation order.
+    std::vector<const AudioSource*> Sources() const;
     // Stops every source and removes them; clips stay.
     void Clear();
 

@@ -24,6 +24,8 @@ public:
     virtual bool Draws() const { return true; }
     // Step 8: shows the frame. Headless draws nothing unless a screenshot is asked for.
     virtual void Present(const DrawList& list) = 0;
+    // In the window loop, after step 8: holds the loop to 60 frames a second. Headless: no wait.
+    virtual void WaitForNextFrame() {}
     // Renders the list offscreen at the view size times scale and writes a PNG.
     virtual bool Screenshot(const DrawList& list, const std::string& path, std::string& error) = 0;
     // The sound output; a silent device when none opens.

@@ -20,7 +20,6 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 
-#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <thread>
@@ -133,6 +132,8 @@ void Engine::LoadPendingScene()
             _routines->StopForSceneLoad();
             _tweens->KillAll(false);
             _objects->DestroyForSceneLoad();
+            // A battle left paused or lost stops the clock; no scene starts frozen.
+            _time->timeScale = 1;
         });
 }
 
@@ -152,8 +153,9 @@ bool Engine::Screenshot(const std::string& path, std::string& error)
 
 void Engine::Run()
 {
-    using ClockType = std::chrono::steady_clock;
-    auto last = ClockType::now();
+    // Every frame is one fixed step, so a slow frame slows the game for a moment and never makes it
+    // jump or race to catch up.
+    constexpr float kStep = 1.0f / 60.0f;
     while (!_quit)
     {
         bool foreground = _backend->InForeground();
@@ -167,19 +169,11 @@ void Engine::Run()
             if (!_backend->Poll(ignored))
                 _quit = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            last = ClockType::now();
             continue;
         }
         _wasForeground = true;
-        auto now = ClockType::now();
-        float step = std::chrono::duration<float>(now - last).count();
-        last = now;
-        // A long stall (a dragged window) must not jump the game forward.
-        Frame(std::clamp(step, 0.0f, 0.1f));
-        auto spent = ClockType::now() - now;
-        auto target = std::chrono::microseconds(16667);
-        if (spent < target)
-            std::this_thread::sleep_for(target - spent - std::chrono::microseconds(500));
+        Frame(kStep);
+        _backend->WaitForNextFrame();
     }
     _store->Save();
 }

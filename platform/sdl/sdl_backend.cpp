@@ -9,7 +9,68 @@
 
 #include <algorithm>
 
-std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, std::string title, std::string& error)
+namespace
+{
+constexpr int kFramesPerSecond = 60;
+
+// Sleeps most of the wait and spins the last bit: a sleep can overshoot by a millisecond or so.
+void WaitUntil(uint64_t deadline)
+{
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t spin = frequency / 500; // 2 ms
+    for (uint64_t now = SDL_GetPerformanceCounter(); now < deadline; now = SDL_GetPerformanceCounter())
+        if (deadline - now > spin)
+            SDL_Delay(static_cast<Uint32>((deadline - now - spin) * 1000 / frequency));
+}
+} // namespace
+
+FramePacer::FramePacer(uint64_t ticksPerSecond, int framesPerSecond)
+    : _ticksPerSecond(ticksPerSecond), _framesPerSecond(static_cast<uint64_t>(std::max(1, framesPerSecond)))
+{
+}
+
+uint64_t FramePacer::StartOf(uint64_t frame) const
+{
+    // Whole seconds and the rest apart, so the product cannot overflow in any run a player makes.
+    return _origin + frame / _framesPerSecond * _ticksPerSecond +
+           frame % _framesPerSecond * _ticksPerSecond / _framesPerSecond;
+}
+
+uint64_t FramePacer::NextStart(uint64_t now)
+{
+    if (_running)
+    {
+        ++_frame;
+        if (now < StartOf(_frame + 1))
+            return StartOf(_frame);
+    }
+    _running = true;
+    _origin = now;
+    _frame = 0;
+    return now;
+}
+
+bool VsyncCheck::Presented(uint64_t now)
+{
+    if (_started)
+    {
+        _quickRun = now - _last < _quick ? _quickRun + 1 : 0;
+        if (_quickRun >= kQuickRun)
+            _trusted = false;
+    }
+    _started = true;
+    _last = now;
+    return _trusted;
+}
+
+SdlBackend::SdlBackend()
+    : _pacer(SDL_GetPerformanceFrequency(), kFramesPerSecond),
+      _vsyncCheck(SDL_GetPerformanceFrequency() / kFramesPerSecond)
+{
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, std::string title, std::string& error,
+                                               bool fitScreen)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
@@ -24,7 +85,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, std::strin
         height = static_cast<int>(kViewHeight);
     }
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+    if (fitScreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
     {
         float fit = std::min({1.0f, usable.w * 0.95f / width, usable.h * 0.95f / height});
         width = std::max(1, static_cast<int>(width * fit));
@@ -51,6 +112,18 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(int width, int height, std::strin
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return nullptr;
     }
+    // Vsync can pace the fixed 1/60 s steps only on a 60 Hz display; any other rate would run the
+    // game too fast or too slow.
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(backend->_renderer, &info);
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(backend->_window);
+    bool sixty = SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate >= 59 &&
+                 mode.refresh_rate <= 61;
+    backend->_vsyncPaces = (info.flags & SDL_RENDERER_PRESENTVSYNC) && sixty;
+    Log::Info(std::string("drawing with ") + (info.name ? info.name : "?") + ", display at " +
+              std::to_string(mode.refresh_rate) + " Hz, frames paced by " +
+              (backend->_vsyncPaces ? "vsync" : "the clock"));
     backend->_draw = std::make_unique<SdlDraw>(backend->_renderer);
     return backend;
 }
@@ -65,22 +138,33 @@ SdlBackend::~SdlBackend()
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-Vec2 SdlBackend::WindowToView(int x, int y) const
+Vec2 SdlBackend::EventToView(int x, int y) const
 {
-    // Mouse events come in window units; on high-DPI screens the output has more pixels.
     int windowW = 1, windowH = 1, outputW = 1, outputH = 1;
     SDL_GetWindowSize(_window, &windowW, &windowH);
     SDL_GetRendererOutputSize(_renderer, &outputW, &outputH);
-    Vec2 output{x * static_cast<float>(outputW) / std::max(1, windowW),
-                y * static_cast<float>(outputH) / std::max(1, windowH)};
-    return FitView(outputW, outputH).ToView(output);
+    return WindowToView({static_cast<float>(x), static_cast<float>(y)}, windowW, windowH, outputW, outputH);
 }
 
 float SdlBackend::ViewScale() const
 {
+    // The renderer's output is the drawable: on a high-DPI screen larger than the window's size.
     int outputW = 1, outputH = 1;
     SDL_GetRendererOutputSize(_renderer, &outputW, &outputH);
     return FitView(outputW, outputH).scale;
+}
+
+void SdlBackend::WaitForNextFrame()
+{
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (_vsyncPaces)
+    {
+        if (_vsyncCheck.Presented(now))
+            return;
+        _vsyncPaces = false;
+        Log::Info("vsync does not hold the frames back; pacing them by the clock");
+    }
+    WaitUntil(_pacer.NextStart(now));
 }
 
 void PointerLatch::Press(Vec2 at)
@@ -115,14 +199,14 @@ bool SdlBackend::Poll(PointerSample& pointer)
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT)
-                _pointer.Press(WindowToView(e.button.x, e.button.y));
+                _pointer.Press(EventToView(e.button.x, e.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT)
-                _pointer.Release(WindowToView(e.button.x, e.button.y));
+                _pointer.Release(EventToView(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            _pointer.Move(WindowToView(e.motion.x, e.motion.y));
+            _pointer.Move(EventToView(e.motion.x, e.motion.y));
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event)

@@ -67,37 +67,111 @@ Letterbox FitView(int outputWidth, int outputHeight)
     return box;
 }
 
+OutputRect Letterbox::Pixels() const
+{
+    // Both edges rounded, not the size, so the view and the bars meet without a gap.
+    int left = static_cast<int>(std::lround(x)), top = static_cast<int>(std::lround(y));
+    int right = static_cast<int>(std::lround(x + kViewWidth * scale));
+    int bottom = static_cast<int>(std::lround(y + kViewHeight * scale));
+    return {left, top, right - left, bottom - top};
+}
+
+Vec2 WindowToView(Vec2 window, int windowWidth, int windowHeight, int outputWidth, int outputHeight)
+{
+    Vec2 output{window.x * outputWidth / std::max(1, windowWidth),
+                window.y * outputHeight / std::max(1, windowHeight)};
+    return FitView(outputWidth, outputHeight).ToView(output);
+}
+
 SdlDraw::SdlDraw(SDL_Renderer* renderer) : _renderer(renderer) {}
 
 SdlDraw::~SdlDraw()
 {
     for (auto& [id, cached] : _textures)
-        if (cached.texture)
-            SDL_DestroyTexture(cached.texture);
+        for (SDL_Texture* texture : cached.levels)
+            if (texture)
+                SDL_DestroyTexture(texture);
 }
 
-SDL_Texture* SdlDraw::TextureFor(const DrawItem& item)
+OutputQuad PlaceQuad(Vec2 topLeft, Vec2 size, int pixelsWide, int pixelsHigh, float rotation)
+{
+    // Down, as the software renderer cuts positions, so both renderers put text on the same pixels.
+    if (rotation == 0 && std::abs(size.x - pixelsWide) < 0.5f && std::abs(size.y - pixelsHigh) < 0.5f)
+        return {std::floor(topLeft.x), std::floor(topLeft.y), static_cast<float>(pixelsWide),
+                static_cast<float>(pixelsHigh)};
+    return {topLeft.x, topLeft.y, size.x, size.y};
+}
+
+int HalvingsFor(int pictureWidth, int pictureHeight, Vec2 size)
+{
+    int halvings = 0;
+    while ((pictureWidth > 1 || pictureHeight > 1) && pictureWidth / 2.0f >= size.x &&
+           pictureHeight / 2.0f >= size.y)
+    {
+        pictureWidth = (pictureWidth + 1) / 2;
+        pictureHeight = (pictureHeight + 1) / 2;
+        ++halvings;
+    }
+    return halvings;
+}
+
+Bitmap HalveBitmap(const Bitmap& source)
+{
+    Bitmap half((source.Width() + 1) / 2, (source.Height() + 1) / 2);
+    for (int y = 0; y < half.Height(); ++y)
+        for (int x = 0; x < half.Width(); ++x)
+        {
+            // Colour weighted by alpha, so clear pixels do not darken the edges.
+            uint32_t r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 2 * y; sy < std::min(2 * y + 2, source.Height()); ++sy)
+                for (int sx = 2 * x; sx < std::min(2 * x + 2, source.Width()); ++sx)
+                {
+                    uint32_t p = source.Get(sx, sy), pa = p >> 24;
+                    r += (p & 0xff) * pa;
+                    g += ((p >> 8) & 0xff) * pa;
+                    b += ((p >> 16) & 0xff) * pa;
+                    a += pa;
+                }
+            if (a > 0)
+                half.Set(x, y,
+                         (r + a / 2) / a | (g + a / 2) / a << 8 | (b + a / 2) / a << 16 | (a + 2) / 4 << 24);
+        }
+    return half;
+}
+
+SDL_Texture* SdlDraw::TextureFor(const DrawItem& item, int level)
 {
     auto [it, added] = _textures.try_emplace(item.picture->Id());
     CachedTexture& cached = it->second;
     cached.lastFrame = _frame;
-    if (!added)
-        return cached.texture;
-    cached.picture = item.keepAlive;
-    cached.owned = item.keepAlive != nullptr;
-    Bitmap pixels = BleedEdges(item.picture->bitmap());
-    cached.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                       pixels.Width(), pixels.Height());
-    if (!cached.texture)
+    if (added)
+    {
+        cached.picture = item.keepAlive;
+        cached.owned = item.keepAlive != nullptr;
+    }
+    if (static_cast<int>(cached.levels.size()) <= level)
+        cached.levels.resize(static_cast<size_t>(level) + 1);
+    if (cached.levels[level] || cached.failed)
+        return cached.levels[level];
+    Bitmap pixels = item.picture->bitmap();
+    for (int i = 0; i < level; ++i)
+        pixels = HalveBitmap(pixels);
+    pixels = BleedEdges(pixels);
+    ++_uploads;
+    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             pixels.Width(), pixels.Height());
+    if (!texture)
     {
         // Kept as a failed entry, so the error is not repeated every frame.
+        cached.failed = true;
         Log::Error(std::string("cannot make a texture: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(cached.texture, nullptr, pixels.Data(), pixels.Width() * 4);
-    SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
-    return cached.texture;
+    SDL_UpdateTexture(texture, nullptr, pixels.Data(), pixels.Width() * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    cached.levels[level] = texture;
+    return texture;
 }
 
 void SdlDraw::EvictUnused()
@@ -108,8 +182,9 @@ void SdlDraw::EvictUnused()
         bool gone = cached.owned && cached.picture.expired();
         if (gone || _frame - cached.lastFrame > kEvictAfterFrames)
         {
-            if (cached.texture)
-                SDL_DestroyTexture(cached.texture);
+            for (SDL_Texture* texture : cached.levels)
+                if (texture)
+                    SDL_DestroyTexture(texture);
             it = _textures.erase(it);
         }
         else
@@ -125,9 +200,8 @@ void SdlDraw::Draw(const DrawList& list, int outputWidth, int outputHeight)
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SetDrawColor(_renderer, kBarColor);
     SDL_RenderClear(_renderer);
-    SDL_Rect view{static_cast<int>(std::lround(box.x)), static_cast<int>(std::lround(box.y)),
-                  static_cast<int>(std::lround(kViewWidth * box.scale)),
-                  static_cast<int>(std::lround(kViewHeight * box.scale))};
+    OutputRect pixels = box.Pixels();
+    SDL_Rect view{pixels.x, pixels.y, pixels.width, pixels.height};
     SetDrawColor(_renderer, list.clearColor);
     SDL_RenderFillRect(_renderer, &view);
     SDL_RenderSetClipRect(_renderer, &view);
@@ -136,18 +210,27 @@ void SdlDraw::Draw(const DrawList& list, int outputWidth, int outputHeight)
         if (!item.picture || item.picture->bitmap().Empty() || item.tint.a <= 0 || item.size.x <= 0 ||
             item.size.y <= 0)
             continue;
-        SDL_Texture* texture = TextureFor(item);
+        const Bitmap& bitmap = item.picture->bitmap();
+        Vec2 size = item.size * box.scale;
+        float shownU = item.u1 - item.u0, shownV = item.v1 - item.v0;
+        if (shownU <= 0 || shownV <= 0)
+            continue;
+        // How small the whole picture is drawn decides which of its halvings is used.
+        int level = HalvingsFor(bitmap.Width(), bitmap.Height(), {size.x / shownU, size.y / shownV});
+        SDL_Texture* texture = TextureFor(item, level);
         if (!texture)
             continue;
-        const Bitmap& bitmap = item.picture->bitmap();
-        int left = static_cast<int>(std::lround(item.u0 * bitmap.Width()));
-        int top = static_cast<int>(std::lround(item.v0 * bitmap.Height()));
-        SDL_Rect src{left, top, static_cast<int>(std::lround(item.u1 * bitmap.Width())) - left,
-                     static_cast<int>(std::lround(item.v1 * bitmap.Height())) - top};
+        int width = 0, height = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+        int left = static_cast<int>(std::lround(item.u0 * width));
+        int top = static_cast<int>(std::lround(item.v0 * height));
+        SDL_Rect src{left, top, static_cast<int>(std::lround(item.u1 * width)) - left,
+                     static_cast<int>(std::lround(item.v1 * height)) - top};
         if (src.w <= 0 || src.h <= 0)
             continue;
         Vec2 topLeft = box.ToOutput(item.center - item.size / 2);
-        SDL_FRect dst{topLeft.x, topLeft.y, item.size.x * box.scale, item.size.y * box.scale};
+        OutputQuad quad = PlaceQuad(topLeft, size, src.w, src.h, item.rotation);
+        SDL_FRect dst{quad.x, quad.y, quad.width, quad.height};
         SDL_SetTextureColorMod(texture, ToByte(item.tint.r), ToByte(item.tint.g), ToByte(item.tint.b));
         SDL_SetTextureAlphaMod(texture, ToByte(item.tint.a));
         int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);

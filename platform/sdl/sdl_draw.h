@@ -5,13 +5,34 @@
 #include "platform/math.h"
 #include "platform/render.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
+
+struct OutputRect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where a quad of size output pixels lands: one showing its picture pixel for pixel is moved onto
+// whole pixels, so filtering cannot soften it (text and widgets are made at the output scale).
+struct OutputQuad
+{
+    float x = 0, y = 0, width = 0, height = 0;
+};
+OutputQuad PlaceQuad(Vec2 topLeft, Vec2 size, int pixelsWide, int pixelsHigh, float rotation);
+
+// How many times a picture can be halved and still be at least as large as it is drawn: size is
+// its drawn size in output pixels.
+int HalvingsFor(int pictureWidth, int pictureHeight, Vec2 size);
+// Half the size, each pixel the average of four weighted by their alpha (odd edges count clear).
+Bitmap HalveBitmap(const Bitmap& source);
 
 // Where the view lies in an output of some size: scaled uniformly, centred, bars around it.
 struct Letterbox
@@ -21,8 +42,14 @@ struct Letterbox
 
     Vec2 ToView(Vec2 output) const { return {(output.x - x) / scale, (output.y - y) / scale}; }
     Vec2 ToOutput(Vec2 view) const { return {x + view.x * scale, y + view.y * scale}; }
+    // The whole output pixels the view covers; the bars get the rest.
+    OutputRect Pixels() const;
 };
 Letterbox FitView(int outputWidth, int outputHeight);
+
+// A point in window units (what mouse events give) in view pixels. On a high-DPI screen the output
+// has more pixels than the window has units.
+Vec2 WindowToView(Vec2 window, int windowWidth, int windowHeight, int outputWidth, int outputHeight);
 
 class SdlDraw
 {
@@ -34,21 +61,28 @@ public:
 
     // Clears the whole output (bars included) and draws the list into the letterboxed view.
     void Draw(const DrawList& list, int outputWidth, int outputHeight);
+    // Pictures turned into textures so far; steady frames should add none.
+    int64_t Uploads() const { return _uploads; }
+    size_t CachedTextures() const { return _textures.size(); }
 
 private:
+    // A picture's textures: the picture itself and, made when first drawn that small, copies of
+    // half its size, a quarter, and so on (filtering alone would skip pixels and glitter).
     struct CachedTexture
     {
-        SDL_Texture* texture = nullptr;
+        std::vector<SDL_Texture*> levels; // by halvings; null until needed
         std::weak_ptr<const Picture> picture;
         bool owned = false; // the item kept its picture alive, so its end can be seen
+        bool failed = false;
         int64_t lastFrame = 0;
     };
-    SDL_Texture* TextureFor(const DrawItem& item);
+    SDL_Texture* TextureFor(const DrawItem& item, int level);
     void EvictUnused();
 
     SDL_Renderer* _renderer;
     std::unordered_map<uint64_t, CachedTexture> _textures; // by Picture::Id()
     int64_t _frame = 0;
+    int64_t _uploads = 0;
 };
 
 // The list drawn with SDL's software renderer into a bitmap: needs no display.

@@ -148,6 +148,7 @@ TEST_F(BattleScenario, ALostBattleOffersOneContinueThenReturnsToTheLobby)
 
     const json& lobby = r.dumps[2];
     EXPECT_EQ(lobby["scene"], "SelectScene");
+    EXPECT_EQ(lobby["timeScale"], 1.0) << "the lobby does not start frozen";
     EXPECT_FALSE(lobby["store"].contains("unitState")) << "the battle is discarded";
 
     std::ifstream events(dir / "save.db.analytics.jsonl");

@@ -294,15 +294,6 @@ TEST_F(BoardScenario, SettledBoardScreenshotMatchesTheGolden)
     fs::path shot = dir / "board.png";
     RunResult r = Run("until idle 30\nscreenshot " + shot.string() + "\n", "--seed 3");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::string error;
-    auto picture = ReadPng(shot.string(), error);
-    ASSERT_TRUE(picture) << error;
-    fs::path golden = fs::path(TILEKEEP_TEST_DATA) / "app" / "golden" / "settled_board.png";
-    if (const char* update = std::getenv("TILEKEEP_UPDATE_GOLDENS"); update && std::string(update) == "1")
-        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-    auto expected = ReadPng(golden.string(), error);
-    ASSERT_TRUE(expected) << error;
-    ImageDifference diff = CompareBitmaps(*picture, *expected);
-    EXPECT_LT(diff.fractionDifferent, 0.01) << "mean " << diff.meanAbsolute;
+    ExpectMatchesGolden(shot, "settled_board");
 }
 } // namespace

@@ -2,6 +2,8 @@
 // What the scenario tests share: boards written as "unitState", and runs of `tilekeep sim` with a
 // script, their exit code, dumps and messages.
 
+#include "platform/png.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -107,5 +109,26 @@ protected:
         return std::nullopt;
     }
 };
+
+// A screenshot matches the stored picture tests/app/golden/NAME.png within a small tolerance. Set
+// TILEKEEP_UPDATE_GOLDENS=1 to store a deliberately changed look.
+inline void ExpectMatchesGolden(const fs::path& shot, const std::string& name)
+{
+    std::string error;
+    auto picture = ReadPng(shot.string(), error);
+    ASSERT_TRUE(picture) << error;
+    fs::path golden = fs::path(TILEKEEP_TEST_DATA) / "app" / "golden" / (name + ".png");
+    if (const char* update = std::getenv("TILEKEEP_UPDATE_GOLDENS"); update && std::string(update) == "1")
+    {
+        fs::create_directories(golden.parent_path());
+        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
+    }
+    auto expected = ReadPng(golden.string(), error);
+    ASSERT_TRUE(expected) << error;
+    ImageDifference diff = CompareBitmaps(*picture, *expected);
+    EXPECT_TRUE(diff.sameSize) << name;
+    EXPECT_LT(diff.fractionDifferent, 0.01)
+        << name << ": mean " << diff.meanAbsolute << ", max " << diff.maxChannel;
+}
 
 } // namespace scenario

@@ -1,6 +1,7 @@
 // Scenario tests: the real program, run headless through `tilekeep sim`.
 
 #include "platform/png.h"
+#include "tests/app/scenario.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -271,16 +272,6 @@ TEST_F(SimTest, DemoSceneScreenshotMatchesTheGolden)
     EXPECT_EQ(picture->Width(), 540);
     EXPECT_EQ(picture->Height(), 960);
 
-    fs::path golden = fs::path(TILEKEEP_TEST_DATA) / "app" / "golden" / "demo_scene.png";
-    if (const char* update = std::getenv("TILEKEEP_UPDATE_GOLDENS"); update && std::string(update) == "1")
-    {
-        fs::create_directories(golden.parent_path());
-        fs::copy_file(shot, golden, fs::copy_options::overwrite_existing);
-    }
-    auto expected = ReadPng(golden.string(), error);
-    ASSERT_TRUE(expected) << error;
-    ImageDifference diff = CompareBitmaps(*picture, *expected);
-    EXPECT_TRUE(diff.sameSize);
-    EXPECT_LT(diff.fractionDifferent, 0.01) << "mean " << diff.meanAbsolute << ", max " << diff.maxChannel;
+    scenario::ExpectMatchesGolden(shot, "demo_scene");
 }
 } // namespace

@@ -12,6 +12,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -71,6 +74,178 @@ TEST(FitViewTest, ScalesUniformlyAndCentres)
         EXPECT_FLOAT_EQ(box.scale, c.scale) << c.width << "x" << c.height;
         Vec2 there = box.ToOutput({100, 200});
         EXPECT_EQ(box.ToView(there), (Vec2{100, 200}));
+    }
+}
+
+TEST(FitViewTest, OddOutputsGetWholeViewPixelsAndEvenBars)
+{
+    const std::pair<int, int> sizes[] = {{541, 961},  {1001, 1001}, {539, 1921},
+                                         {777, 1333}, {1, 1},       {1080, 1921}};
+    for (auto [width, height] : sizes)
+    {
+        OutputRect view = FitView(width, height).Pixels();
+        std::string where = std::to_string(width) + "x" + std::to_string(height);
+        EXPECT_GE(view.x, 0) << where;
+        EXPECT_GE(view.y, 0) << where;
+        EXPECT_LE(view.x + view.width, width) << where;
+        EXPECT_LE(view.y + view.height, height) << where;
+        // The view fills one side, and the bars on the other are equal to a pixel.
+        EXPECT_TRUE(view.width == width || view.height == height) << where;
+        EXPECT_LE(std::abs(view.x - (width - view.x - view.width)), 1) << where;
+        EXPECT_LE(std::abs(view.y - (height - view.y - view.height)), 1) << where;
+        EXPECT_NEAR(view.width * 16.0 / 9.0, view.height, 2.0) << where;
+    }
+}
+
+TEST(WindowToViewTest, HighDpiOutputsAndLetterboxes)
+{
+    struct Case
+    {
+        const char* what;
+        Vec2 window;
+        int windowW, windowH, outputW, outputH;
+        Vec2 view;
+    };
+    const Case cases[] = {
+        {"plain", {270, 480}, 540, 960, 540, 960, {270, 480}},
+        {"twice the pixels", {135, 240}, 540, 960, 1080, 1920, {135, 240}},
+        {"twice the pixels, bars left and right", {300, 480}, 600, 960, 1200, 1920, {270, 480}},
+        {"bars above and below", {270, 540}, 540, 1080, 540, 1080, {270, 480}},
+        {"the left bar lies outside the view", {10, 0}, 740, 960, 740, 960, {-90, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        Vec2 view = WindowToView(c.window, c.windowW, c.windowH, c.outputW, c.outputH);
+        EXPECT_NEAR(view.x, c.view.x, 1e-3) << c.what;
+        EXPECT_NEAR(view.y, c.view.y, 1e-3) << c.what;
+    }
+}
+
+TEST(FramePacerTest, StartsFramesOnTheClockWithoutDrift)
+{
+    // A nanosecond counter: a frame is 16666666.67 ticks, so adding a rounded period would drift.
+    constexpr uint64_t kSecond = 1'000'000'000, kOrigin = 5'000;
+    FramePacer pacer(kSecond, 60);
+    EXPECT_EQ(pacer.NextStart(kOrigin), kOrigin) << "the first frame starts a run";
+    uint64_t start = kOrigin;
+    for (int frame = 1; frame <= 6000; ++frame)
+        start = pacer.NextStart(start + 3'000'000); // each frame takes 3 ms
+    EXPECT_EQ(start, kOrigin + 100 * kSecond) << "6000 frames are exactly 100 s";
+}
+
+TEST(FramePacerTest, LateFramesAndStalls)
+{
+    // A millisecond counter, so the frames start at 0, 16, 33, 50, 66, 83, 100 ms...
+    struct Case
+    {
+        const char* what;
+        std::vector<uint64_t> ends;   // when each frame ended
+        std::vector<uint64_t> starts; // when the next was to start
+    };
+    const Case cases[] = {
+        {"on time", {0, 5, 20, 40}, {0, 16, 33, 50}},
+        {"a little late: at once, then back on the schedule", {0, 20, 30}, {0, 16, 33}},
+        {"slow frames keep the schedule while under a frame late", {0, 20, 40, 60, 80}, {0, 16, 33, 50, 66}},
+        {"a stall starts a new run", {0, 5, 60, 70}, {0, 16, 60, 76}},
+        {"exactly a frame late is a stall", {0, 33}, {0, 33}},
+    };
+    for (const Case& c : cases)
+    {
+        FramePacer pacer(1000, 60);
+        std::vector<uint64_t> starts;
+        for (uint64_t end : c.ends)
+            starts.push_back(pacer.NextStart(end));
+        EXPECT_EQ(starts, c.starts) << c.what;
+    }
+}
+
+TEST(VsyncCheckTest, ARunOfQuickFramesStopsTrustingVsync)
+{
+    constexpr uint64_t kPeriod = 1000;
+    struct Case
+    {
+        const char* what;
+        int steady, quick, steadyAfter;
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"frames held to the display", 100, 0, 0, true},
+        {"a few quick frames while the queue fills", 10, 9, 100, true},
+        {"vsync ignored", 0, 30, 0, false},
+        {"once ignored, never trusted again", 5, 10, 100, false},
+    };
+    for (const Case& c : cases)
+    {
+        VsyncCheck check(kPeriod);
+        uint64_t now = 0;
+        bool trusted = check.Presented(now);
+        for (int i = 0; i < c.steady; ++i)
+            trusted = check.Presented(now += kPeriod);
+        for (int i = 0; i < c.quick; ++i)
+            trusted = check.Presented(now += kPeriod / 10);
+        for (int i = 0; i < c.steadyAfter; ++i)
+            trusted = check.Presented(now += kPeriod);
+        EXPECT_EQ(trusted, c.trusted) << c.what;
+    }
+}
+
+TEST(HalvingTest, HowManyHalvingsASizeAllows)
+{
+    struct Case
+    {
+        int width, height;
+        Vec2 size;
+        int halvings;
+    };
+    const Case cases[] = {
+        {128, 128, {128, 128}, 0}, {128, 128, {200, 200}, 0}, {128, 128, {65, 65}, 0},
+        {128, 128, {64, 64}, 1},   {128, 128, {20, 20}, 2},   {128, 128, {0.5f, 0.5f}, 7},
+        {128, 32, {16, 30}, 0}, // the axis shrunk least decides
+        {5, 5, {2.5f, 2.5f}, 1},   {1, 1, {0.1f, 0.1f}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HalvingsFor(c.width, c.height, c.size), c.halvings)
+            << c.width << "x" << c.height << " at " << c.size.x << "x" << c.size.y;
+}
+
+TEST(HalvingTest, AveragesByAlphaSoEdgesDoNotDarken)
+{
+    Bitmap source(3, 3);
+    source.Set(0, 0, kRed);
+    source.Set(1, 0, kBlue);
+    source.Set(2, 2, kWhite); // alone in an odd corner: the missing pixels count as clear
+    Bitmap half = HalveBitmap(source);
+    ASSERT_EQ(half.Width(), 2);
+    ASSERT_EQ(half.Height(), 2);
+    EXPECT_EQ(half.Get(0, 0), 0x80800080u) << "red and blue, half covered";
+    EXPECT_EQ(half.Get(1, 1), 0x40ffffffu) << "white, a quarter covered";
+    EXPECT_EQ(half.Get(1, 0) >> 24, 0u);
+    EXPECT_EQ(half.Get(0, 1) >> 24, 0u);
+}
+
+TEST(PlaceQuadTest, PicturesShownPixelForPixelLandOnWholePixels)
+{
+    struct Case
+    {
+        const char* what;
+        Vec2 topLeft, size;
+        int pixelsWide, pixelsHigh;
+        float rotation;
+        float x, y, width, height;
+    };
+    const Case cases[] = {
+        {"text half a pixel off", {89.5f, 10.75f}, {21, 12}, 21, 12, 0, 89, 10, 21, 12},
+        {"a hair off its size", {3.7f, 4.2f}, {20.9f, 12.2f}, 21, 12, 0, 3, 4, 21, 12},
+        {"scaled: left where it is", {3.5f, 4.5f}, {42, 24}, 21, 12, 0, 3.5f, 4.5f, 42, 24},
+        {"turned: left where it is", {3.5f, 4.5f}, {21, 12}, 21, 12, 10, 3.5f, 4.5f, 21, 12},
+    };
+    for (const Case& c : cases)
+    {
+        OutputQuad quad = PlaceQuad(c.topLeft, c.size, c.pixelsWide, c.pixelsHigh, c.rotation);
+        EXPECT_FLOAT_EQ(quad.x, c.x) << c.what;
+        EXPECT_FLOAT_EQ(quad.y, c.y) << c.what;
+        EXPECT_FLOAT_EQ(quad.width, c.width) << c.what;
+        EXPECT_FLOAT_EQ(quad.height, c.height) << c.what;
     }
 }
 
@@ -364,5 +539,33 @@ TEST(SdlBackendTest, OpensDrawsAndPollsWithoutADisplay)
     EXPECT_GT(backend->ViewScale(), 0);
     backend->Present(BlueList());
     EXPECT_TRUE(backend->OpenAudio());
+}
+
+TEST(SdlBackendTest, TextScaleFollowsTheOutputSize)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::string error;
+    std::unique_ptr<SdlBackend> backend = SdlBackend::Create(1080, 1920, "test", error, false);
+    ASSERT_TRUE(backend) << error;
+    EXPECT_FLOAT_EQ(backend->ViewScale(), 2);
+}
+
+TEST(SdlBackendTest, SteadyFramesUploadNoTextures)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    std::string error;
+    std::unique_ptr<SdlBackend> backend = SdlBackend::Create(540, 960, "test", error, false);
+    ASSERT_TRUE(backend) << error;
+    PictureRef big = MakePicture(Bitmap(128, 128, kRed)), text = MakePicture(Bitmap(40, 12, kWhite));
+    DrawList list = BlueList();
+    list.items.push_back(Square(big, {100, 100}, {128, 128}));
+    list.items.push_back(Square(big, {300, 100}, {40, 40})); // drawn small: a halved copy
+    list.items.push_back(Square(text, {100, 300}, {40, 12}));
+    backend->Present(list);
+    EXPECT_EQ(backend->draw().Uploads(), 3);
+    for (int frame = 0; frame < 100; ++frame)
+        backend->Present(list);
+    EXPECT_EQ(backend->draw().Uploads(), 3);
+    EXPECT_EQ(backend->draw().CachedTextures(), 2u);
 }
 } // namespace

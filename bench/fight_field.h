@@ -1,0 +1,106 @@
+#pragma once
+// The peak fight the benchmarks share: a full board of level-5 units with their strongest attack
+// powers firing at 200 enemies that never die, at double speed, waves renewed before they reach
+// the castle.
+
+#include "bench/enemy_wave.h"
+#include "enemies/castle_manager.h"
+#include "enemies/enemy_pattern_manager.h"
+#include "enemies/enemy_pool.h"
+#include "enemies/enemy_spawn_manager.h"
+#include "platform/routine.h"
+#include "platform/time.h"
+#include "tests/board/board_scene.h"
+#include "units/atk_manager.h"
+#include "units/damage_popup.h"
+#include "units/family_weapons.h"
+#include "units/fx_manager.h"
+#include "units/weapons_pool.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <vector>
+
+inline const std::vector<UnitGroups> kFightDeck{UnitGroups::DarkElf, UnitGroups::Cobra, UnitGroups::Beholder,
+                                                UnitGroups::Orc};
+inline constexpr int kFightLevel = 5;
+inline constexpr int kFightEnemies = 200;
+inline constexpr int kFightWarmUpFrames = 10;
+inline constexpr int kFightTimedFrames = 1800; // 60 s of game time at 1/60 s a frame
+// An enemy on the quickest path meets the castle after about 227 frames at double speed.
+inline constexpr int kFramesPerWave = 180;
+inline constexpr float kEndlessHealth = 1e12f;
+
+struct FightField : BoardScene
+{
+    CastleManager* castle = nullptr;
+    EnemyPool* enemies = nullptr;
+    EnemySpawnManager* spawner = nullptr;
+    EnemyPatternManager* patterns = nullptr;
+    int framesThisWave = 0;
+
+    FightField()
+    {
+        Build({.deck = kFightDeck, .moves = 1000});
+        EnforceManager& powers = EnforceManager::Instance();
+        powers.darkElfDualAttack = true;
+        powers.darkElfDoubleAttack = true;
+        powers.beholderProjectileSpeedIncrease = true; // homing shots
+        PlaceQuietBoard(kFightDeck, kFightLevel);
+        game->IsBattle = true;
+        enemies = Instantiate<EnemyPool>();
+        for (EnemyPool::EnemySettings& settings : enemies->enemyList)
+            settings.poolSize = kFightEnemies / int(enemies->enemyList.size()) + 1;
+        enemies->Fill();
+        spawner = Instantiate<EnemySpawnManager>();
+        castle = Instantiate<CastleManager>();
+        castle->baseCastleHp = castle->HpPoint = castle->MaxHpPoint = 1e9f;
+        patterns = Instantiate<EnemyPatternManager>();
+        auto* weapons = Instantiate<WeaponsPool>();
+        weapons->weapons = FamilyWeaponTemplates();
+        weapons->berserkerWeapon = BerserkerWeaponTemplate();
+        weapons->Fill();
+        Instantiate<AtkManager>();
+        Instantiate<DamagePopup>();
+        Instantiate<FxManager>();
+        Time().timeScale = 2;
+        NewWave();
+        AtkManager::Instance->CheckForAttack();
+        Frames(kFightWarmUpFrames);
+    }
+
+    // One frame of the fight; check WaveOver before it (outside the timing).
+    void Frame()
+    {
+        engine.Frame(kFrame);
+        ++framesThisWave;
+    }
+    bool WaveOver() const { return framesThisWave == kFramesPerWave; }
+
+    // The last wave leaves before reaching the castle, a fresh one of every class enters the zones.
+    void NewWave()
+    {
+        ClearEnemyWave(*enemies);
+        Frames(1);
+        SendEnemyWave(*enemies, *spawner, *patterns, kFightEnemies, kEndlessHealth);
+        Frames(kFightWarmUpFrames);
+        framesThisWave = 0;
+    }
+};
+
+inline double Microseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// The median and the worst of the timed frames, as the benchmark's counters.
+inline void ReportFrames(benchmark::State& state, std::vector<double>& frameMicros)
+{
+    auto middle = frameMicros.begin() + std::ptrdiff_t(frameMicros.size() / 2);
+    std::nth_element(frameMicros.begin(), middle, frameMicros.end());
+    state.counters["median_frame_us"] = *middle;
+    state.counters["worst_frame_us"] = *std::max_element(frameMicros.begin(), frameMicros.end());
+}

@@ -1,0 +1,205 @@
+#include "lobby/option_manager.h"
+
+#include "battle/pause_manager.h"
+#include "battle/sound_manager.h"
+#include "platform/art.h"
+#include "platform/browser.h"
+#include "platform/engine.h"
+#include "platform/store.h"
+#include "platform/tween.h"
+
+#include <cmath>
+
+OptionManager* OptionManager::Instance = nullptr;
+
+namespace
+{
+constexpr Color kInk = Color::Hex(0x0b1420);
+constexpr int kPanelOrder = 50;
+
+// A cog: eight teeth round a ring.
+PictureRef GearPicture()
+{
+    Bitmap bmp(72, 72);
+    Painter p(bmp);
+    const Vec2 centre{36, 36};
+    for (int i = 0; i < 8; ++i)
+        p.FillPolygon(Emblem::Transformed({{31, 6}, {41, 6}, {43, 20}, {29, 20}}, centre, i * 45.0f),
+                      Color::White());
+    p.FillCircle(centre, 22, Color::White());
+    // The hole goes right through, so the button shows in it.
+    for (int y = 0; y < bmp.Height(); ++y)
+        for (int x = 0; x < bmp.Width(); ++x)
+        {
+            float d = Vec2::Distance({x + 0.5f, y + 0.5f}, centre);
+            Color c = Bitmap::Unpack(bmp.Get(x, y));
+            bmp.Set(x, y, Bitmap::Pack(c.WithAlpha(c.a * Clamp01(d - 9.5f))));
+        }
+    DropShadow(bmp, {0, 2}, 1.5f, kInk.WithAlpha(0.6f));
+    return MakePicture(std::move(bmp), 2);
+}
+
+PictureRef CloseIconPicture()
+{
+    Bitmap bmp(56, 56);
+    Painter p(bmp);
+    p.FillPolygon(Emblem::Transformed(Emblem::Cross({28, 28}, 44, 11), {28, 28}, 45), Color::White());
+    DropShadow(bmp, {0, 2}, 1.5f, kInk.WithAlpha(0.6f));
+    return MakePicture(std::move(bmp), 2);
+}
+
+Image* Icon(const char* name, GameObject* parent, Vec2 size, PictureRef picture)
+{
+    auto* image = Instantiate<Image>(name);
+    image->SetParent(parent);
+    image->size = size;
+    image->picture = std::move(picture);
+    image->raycastTarget = false;
+    return image;
+}
+
+Button* SwitchButton(const char* name, GameObject* parent, Vec2 at, PictureRef picture)
+{
+    auto* button = Instantiate<Button>(name);
+    button->SetParent(parent);
+    button->localPosition = {at.x, at.y, 0};
+    button->size = {84, 84};
+    button->picture = std::move(picture);
+    return button;
+}
+
+void PlaySound(const char* clip)
+{
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlaySound(clip);
+}
+} // namespace
+
+OptionManager::OptionManager()
+    : GameObject("OptionManager"), privacyPolicy(TILEKEEP_PRIVACY_POLICY_URL),
+      termsOfService(TILEKEEP_TERMS_OF_SERVICE_URL)
+{
+    Instance = this;
+    Build();
+
+    openBtn->onClick.AddListener(
+        [this]
+        {
+            PlaySound(SoundManager::popupOpen);
+            _shade->SetActive(true);
+            OpenPanel(*settingPanel);
+        });
+    closeBtn->onClick.AddListener(
+        [this]
+        {
+            PlaySound(SoundManager::popupClose);
+            ClosePanel(*settingPanel).OnComplete([this] { _shade->SetActive(false); });
+        });
+    for (Button* button : {musicOn, musicOff})
+        button->onClick.AddListener([this] { MusicController(); });
+    for (Button* button : {soundOn, soundOff})
+        button->onClick.AddListener([this] { SoundController(); });
+    if (SoundManager* sounds = SoundManager::Instance)
+        sounds->ReadSwitches();
+    UpdateMusicState();
+    UpdateSoundState();
+    settingPanel->SetActive(false);
+
+    privacyPolicyBtn->onClick.AddListener([this] { PrivacyPolicyURL(); });
+    termsOfServiceBtn->onClick.AddListener([this] { TermsOfServiceURL(); });
+}
+
+OptionManager::~OptionManager()
+{
+    if (Instance == this)
+        Instance = nullptr;
+}
+
+void OptionManager::Build()
+{
+    openBtn = MakeButton("SettingButton", "", nullptr, {205, 412}, {76, 64}, Color::Hex(0x2f5d8a));
+    Icon("SettingIcon", openBtn, {42, 42}, GearPicture());
+
+    _shade = Instantiate<Image>("SettingShade");
+    _shade->size = {kViewWidth, kViewHeight};
+    _shade->color = Color::Hex(0x050a12, 0.7f);
+    _shade->sortingOrder = kPanelOrder - 1;
+    _shade->SetActive(false);
+
+    settingPanel = Instantiate<Panel>("SettingPanel");
+    settingPanel->size = {440, 560};
+    settingPanel->color = Color::Hex(0x1b2738);
+    settingPanel->cornerRadius = 26;
+    settingPanel->sortingOrder = kPanelOrder;
+    MakeText("SettingTitle", "Settings", settingPanel, {0, 226}, {300, 60},
+             {.pixelSize = 42, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kInk});
+    closeBtn = MakeButton("SettingCloseButton", "", settingPanel, {178, 232}, {56, 56}, Color::Hex(0xb0523f));
+    Icon("SettingCloseIcon", closeBtn, {30, 30}, CloseIconPicture());
+    auto* rule = Icon("SettingTitleRule", settingPanel, {380, 3}, nullptr);
+    rule->localPosition = {0, 186, 0};
+    rule->color = Color::Hex(0x2e4560);
+
+    const TextStyle caption{.pixelSize = 30, .color = Color::Hex(0xe8f0ff), .align = TextAlign::Left};
+    MakeText("MusicCaption", "Music", settingPanel, {-70, 110}, {200, 50}, caption);
+    musicOn = SwitchButton("MusicOnButton", settingPanel, {120, 110}, MusicSwitchPicture(true));
+    musicOff = SwitchButton("MusicOffButton", settingPanel, {120, 110}, MusicSwitchPicture(false));
+    MakeText("SoundCaption", "Sound", settingPanel, {-70, 0}, {200, 50}, caption);
+    soundOn = SwitchButton("SoundOnButton", settingPanel, {120, 0}, SoundSwitchPicture(true));
+    soundOff = SwitchButton("SoundOffButton", settingPanel, {120, 0}, SoundSwitchPicture(false));
+
+    const TextStyle label{.pixelSize = 26};
+    privacyPolicyBtn = MakeButton("PrivacyPolicyButton", "Privacy Policy", settingPanel, {0, -116}, {340, 66},
+                                  Color::Hex(0x3f7fcf), label);
+    termsOfServiceBtn = MakeButton("TermsOfServiceButton", "Terms of Service", settingPanel, {0, -202},
+                                   {340, 66}, Color::Hex(0x3f7fcf), label);
+}
+
+void OptionManager::MusicController()
+{
+    if (SoundManager* sounds = SoundManager::Instance)
+    {
+        sounds->FlipMusic();
+        UpdateMusicState();
+    }
+}
+
+void OptionManager::SoundController()
+{
+    if (SoundManager* sounds = SoundManager::Instance)
+    {
+        sounds->FlipSound();
+        UpdateSoundState();
+    }
+}
+
+void OptionManager::UpdateMusicState()
+{
+    SoundManager* sounds = SoundManager::Instance;
+    bool on = !sounds || sounds->music;
+    musicOn->SetActive(on);
+    musicOff->SetActive(!on);
+    if (!sounds)
+        return;
+    sounds->SetMusicEnabled(on);
+    sounds->BGM(SoundManager::bgmClip);
+}
+
+void OptionManager::UpdateSoundState()
+{
+    SoundManager* sounds = SoundManager::Instance;
+    bool on = !sounds || sounds->sound;
+    soundOn->SetActive(on);
+    soundOff->SetActive(!on);
+    if (sounds)
+        sounds->SetSoundEnabled(on);
+}
+
+void OptionManager::PrivacyPolicyURL()
+{
+    OpenUrl(privacyPolicy);
+}
+
+void OptionManager::TermsOfServiceURL()
+{
+    OpenUrl(termsOfService);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The lobby's settings panel: the music and sound switches, and the privacy policy and terms of
+// service pages.
+
+#include "platform/ui.h"
+
+#include <string>
+
+class OptionManager : public GameObject
+{
+public:
+    // Builds the settings button and the hidden panel; the lobby music starts here.
+    OptionManager();
+    static OptionManager* Instance;
+    ~OptionManager() override;
+
+    Panel* settingPanel = nullptr;
+    Button* openBtn = nullptr;
+    Button* closeBtn = nullptr;
+    Button* privacyPolicyBtn = nullptr;
+    Button* termsOfServiceBtn = nullptr;
+    // The two page addresses, set by the build.
+    std::string privacyPolicy;
+    std::string termsOfService;
+    // One of each pair is shown: the switch as it stands.
+    Button* musicOn = nullptr;
+    Button* musicOff = nullptr;
+    Button* soundOn = nullptr;
+    Button* soundOff = nullptr;
+
+    void MusicController();
+    void SoundController();
+    // Turning the music on restarts the lobby music.
+    void UpdateMusicState();
+    void UpdateSoundState();
+    void PrivacyPolicyURL();
+    void TermsOfServiceURL();
+
+private:
+    void Build();
+
+    Image* _shade = nullptr;
+};
