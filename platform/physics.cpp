@@ -128,9 +128,13 @@ ContactPair MakePair(Collider* x, Collider* y)
 }
 
 // Broad-phase candidates that take part and are on the mask; only their fat boxes overlap so far.
+// Fills a list the world keeps between queries, so a busy fight does not reach the heap for each.
 struct Candidates : b2QueryCallback
 {
-    explicit Candidates(uint32_t mask_) : mask(mask_) {}
+    Candidates(uint32_t mask_, std::vector<b2Fixture*>& found_) : mask(mask_), found(found_)
+    {
+        found.clear();
+    }
     bool ReportFixture(b2Fixture* fixture) override
     {
         Collider* c = ColliderOf(fixture);
@@ -139,7 +143,7 @@ struct Candidates : b2QueryCallback
         return true;
     }
     uint32_t mask;
-    std::vector<b2Fixture*> found;
+    std::vector<b2Fixture*>& found;
 };
 
 struct NearestRayHit : b2RayCastCallback
@@ -197,6 +201,7 @@ struct Physics::World : b2ContactListener
 
     b2World world{b2Vec2(0, 0)};
     std::vector<Collider*> colliders;    // in the order they were added
+    std::vector<b2Fixture*> candidates;  // a query's broad-phase finds, reused
     ContactSet touching;                 // what Box2D says now
     ContactSet entered;                  // what the objects were told
     std::vector<ContactPair> pending;    // changed since the last delivery
@@ -228,6 +233,14 @@ void Physics::World::Sync(const Collider& c)
     Collider::Native& n = *c._native;
     if (!n.body)
         return;
+    bool active = c.IsActive();
+    if (!active)
+    {
+        // A hidden collider takes no part; its place is brought up to date when it is shown again.
+        if (n.body->IsEnabled())
+            n.body->SetEnabled(false); // disabling ends its contacts, so the exits come this step
+        return;
+    }
     const GameObject& owner = *c._owner;
     Vec3 lossy = owner.LossyScale();
     Vec2 scale{lossy.x, lossy.y};
@@ -241,9 +254,8 @@ void Physics::World::Sync(const Collider& c)
         n.position = n.bodyPosition = position;
         n.rotation = rotation;
     }
-    bool active = c.IsActive();
-    if (n.body->IsEnabled() != active)
-        n.body->SetEnabled(active); // disabling ends its contacts, so the exits come this step
+    if (!n.body->IsEnabled())
+        n.body->SetEnabled(true);
 }
 
 void Physics::World::SyncAll()
@@ -364,10 +376,11 @@ std::vector<Collider*> Physics::World::Overlapping(const b2Shape& shape, const b
     SyncAll();
     b2AABB bounds;
     shape.ComputeAABB(&bounds, xf, 0);
-    Candidates candidates(mask);
-    world.QueryAABB(&candidates, bounds);
+    Candidates found(mask, candidates);
+    world.QueryAABB(&found, bounds);
     std::vector<Collider*> hits;
-    for (b2Fixture* f : candidates.found)
+    hits.reserve(candidates.size());
+    for (b2Fixture* f : candidates)
         if (b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
             hits.push_back(ColliderOf(f));
     std::sort(hits.begin(), hits.end(), ByCreation);
@@ -380,10 +393,11 @@ std::vector<Collider*> Physics::World::Containing(Vec2 point, uint32_t mask)
     b2AABB bounds;
     bounds.lowerBound = ToB2(point - Vec2{kMinExtent, kMinExtent});
     bounds.upperBound = ToB2(point + Vec2{kMinExtent, kMinExtent});
-    Candidates candidates(mask);
-    world.QueryAABB(&candidates, bounds);
+    Candidates found(mask, candidates);
+    world.QueryAABB(&found, bounds);
     std::vector<Collider*> hits;
-    for (b2Fixture* f : candidates.found)
+    hits.reserve(candidates.size());
+    for (b2Fixture* f : candidates)
         if (f->TestPoint(ToB2(point)))
             hits.push_back(ColliderOf(f));
     std::sort(hits.begin(), hits.end(), ByCreation);

@@ -185,6 +185,23 @@ TEST_F(PhysicsFixture, HiddenObjectsTakeNoContactUntilShown)
     EXPECT_EQ(Step(), (Names{"a+b", "b+a"}));
 }
 
+// A pooled object is hidden, moved and resized, then shown again somewhere else.
+TEST_F(PhysicsFixture, AnObjectMovedWhileHiddenIsFoundWhereItIsShown)
+{
+    Probe* o = Circle("o", {0, 0});
+    physics.Step(kFrame);
+    o->SetActive(false);
+    o->localPosition = {5, 0, 0};
+    o->localScale = {3, 3, 1};
+    EXPECT_EQ(physics.OverlapPoint({5, 0}), nullptr);
+    physics.Step(kFrame);
+    o->SetActive(true);
+    EXPECT_EQ(NameOf(physics.OverlapPoint({6.4f, 0})), (Names{"o"})) << "moved, and its radius tripled";
+    EXPECT_EQ(physics.OverlapPoint({0, 0}), nullptr);
+    Circle("p", {6.9f, 0});
+    EXPECT_EQ(Step(), (Names{"o+p", "p+o"}));
+}
+
 TEST_F(PhysicsFixture, ObjectsAtRestForLongStillMeet)
 {
     Circle("a", {0, 0});
