@@ -7,7 +7,7 @@
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "units/character_base.h"

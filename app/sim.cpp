@@ -3,7 +3,7 @@
 #include "app/autoplay.h"
 #include "app/scenes.h"
 #include "battle/background_manager.h"
-#include "battle/count_manager.h"
+#include "board/count_manager.h"
 #include "battle/game_manager.h"
 #include "battle/stage_manager.h"
 #include "board/grid_manager.h"
@@ -13,7 +13,7 @@
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
 #include "growth/common_reward_manager.h"
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -23,7 +23,7 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "units/atk_manager.h"
+#include "fight/atk_manager.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "battle/countdown_script.h"
 #include "battle/game_manager.h"
-#include "battle/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/object.h"
 #include "platform/tween.h"
 #include "platform/ui.h"

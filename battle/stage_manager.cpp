@@ -5,7 +5,7 @@
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
 #include "enemies/enemy_spawn_manager.h"
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "lobby/select_scene.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"

@@ -11,11 +11,11 @@
 #include "platform/routine.h"
 #include "platform/time.h"
 #include "tests/board/board_scene.h"
-#include "units/atk_manager.h"
-#include "units/damage_popup.h"
-#include "units/family_weapons.h"
-#include "units/fx_manager.h"
-#include "units/weapons_pool.h"
+#include "fight/atk_manager.h"
+#include "fight/damage_popup.h"
+#include "fight/family_weapons.h"
+#include "fight/fx_manager.h"
+#include "fight/weapons_pool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,9 +9,9 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
-#include "units/damage_popup.h"
-#include "units/fx_manager.h"
-#include "units/weapon_base.h"
+#include "fight/damage_popup.h"
+#include "fight/fx_manager.h"
+#include "fight/weapon_base.h"
 
 #include <algorithm>
 #include <array>

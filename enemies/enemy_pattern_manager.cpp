@@ -3,7 +3,7 @@
 #include "battle/game_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_art.h"
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/rng.h"

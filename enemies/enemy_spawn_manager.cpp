@@ -6,7 +6,7 @@
 #include "enemies/enemy_art.h"
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_pool.h"
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"

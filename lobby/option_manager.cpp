@@ -1,7 +1,7 @@
 #include "lobby/option_manager.h"
 
 #include "battle/pause_manager.h"
-#include "battle/sound_manager.h"
+#include "core/sound_manager.h"
 #include "platform/art.h"
 #include "platform/browser.h"
 #include "platform/engine.h"

@@ -1,7 +1,7 @@
 #include "lobby/select_scene.h"
 
 #include "battle/battle_scene.h"
-#include "battle/sound_manager.h"
+#include "core/sound_manager.h"
 #include "lobby/option_manager.h"
 #include "platform/engine.h"
 #include "platform/render.h"

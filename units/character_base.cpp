@@ -1,6 +1,6 @@
 #include "units/character_base.h"
 
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/store.h"

@@ -1,6 +1,6 @@
 #include "units/character_pool.h"
 
-#include "lobby/selected_unit_holder.h"
+#include "units/selected_unit_holder.h"
 #include "platform/render.h"
 #include "platform/rng.h"
 #include "platform/tween.h"

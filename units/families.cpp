@@ -1,6 +1,6 @@
 #include "units/families.h"
 
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "units/unit_art.h"

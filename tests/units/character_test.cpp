@@ -1,7 +1,7 @@
 // The unit model and the families: collection state and its keys, costs, damage by collection
 // level, board level and enhancements, pictures, the level-up animation and enemy detection.
 
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/physics.h"

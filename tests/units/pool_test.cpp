@@ -1,7 +1,7 @@
 // The battle's unit pool: the deck it copies, the hidden copies, the two lists and the draw, and
 // how a unit goes back.
 
-#include "lobby/selected_unit_holder.h"
+#include "units/selected_unit_holder.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/rng.h"

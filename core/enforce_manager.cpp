@@ -1,4 +1,4 @@
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 
 namespace
 {

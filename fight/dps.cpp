@@ -1,6 +1,6 @@
-#include "units/dps.h"
+#include "fight/dps.h"
 
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/art.h"
 #include "platform/engine.h"
 #include "platform/input.h"

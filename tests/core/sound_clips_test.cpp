@@ -2,8 +2,8 @@
 // length that fits their use; the musics loop without a seam and keep an even level; a second call
 // makes nothing again.
 
-#include "battle/sound_clips.h"
-#include "battle/sound_manager.h"
+#include "core/sound_clips.h"
+#include "core/sound_manager.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"

@@ -1,4 +1,4 @@
-#include "lobby/demo_scene.h"
+#include "app/demo_scene.h"
 
 #include "platform/art.h"
 #include "platform/audio.h"

@@ -5,7 +5,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "units/character_base.h"
-#include "units/weapons_pool.h"
+#include "fight/weapons_pool.h"
 
 #include <map>
 #include <optional>

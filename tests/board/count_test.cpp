@@ -1,5 +1,5 @@
-#include "battle/count_manager.h"
-#include "growth/enforce_manager.h"
+#include "board/count_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/store.h"

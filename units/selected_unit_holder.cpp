@@ -1,4 +1,4 @@
-#include "lobby/selected_unit_holder.h"
+#include "units/selected_unit_holder.h"
 
 #include "platform/engine.h"
 #include "platform/store.h"

@@ -1,4 +1,4 @@
-#include "units/weapon_art.h"
+#include "fight/weapon_art.h"
 
 #include "platform/art.h"
 #include "units/unit_art.h"

@@ -2,13 +2,13 @@
 // rings of weapon copies.
 
 #include "enemies/enemy_base.h"
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "units/families.h"
-#include "units/weapon_base.h"
-#include "units/weapons_pool.h"
+#include "fight/weapon_base.h"
+#include "fight/weapons_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "units/fx_manager.h"
+#include "fight/fx_manager.h"
 
 #include "platform/art.h"
 #include "platform/render.h"

@@ -5,8 +5,8 @@
 // reused copy's old flight can be stopped.
 
 #include "platform/tween.h"
-#include "units/weapon_base.h"
-#include "units/weapons_pool.h"
+#include "fight/weapon_base.h"
+#include "fight/weapons_pool.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "battle/sound_manager.h"
+#include "core/sound_manager.h"
 
-#include "battle/sound_clips.h"
+#include "core/sound_clips.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/store.h"

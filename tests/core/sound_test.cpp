@@ -1,7 +1,7 @@
 // The sound player: its channels, the music and sound switches, the stage music, the boss horn
 // and its life across scene loads, on a headless engine whose silent device keeps time.
 
-#include "battle/sound_manager.h"
+#include "core/sound_manager.h"
 
 #include "platform/audio.h"
 #include "platform/engine.h"

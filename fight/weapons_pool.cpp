@@ -1,8 +1,8 @@
-#include "units/weapons_pool.h"
+#include "fight/weapons_pool.h"
 
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/log.h"
-#include "units/atk_manager.h"
+#include "fight/atk_manager.h"
 #include "units/families.h"
 
 #include <algorithm>

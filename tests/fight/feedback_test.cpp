@@ -1,6 +1,6 @@
-#include "battle/sound_manager.h"
+#include "core/sound_manager.h"
 #include "enemies/enemy_base.h"
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -8,9 +8,9 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "units/character_pool.h"
-#include "units/damage_popup.h"
-#include "units/dps.h"
-#include "units/fx_manager.h"
+#include "fight/damage_popup.h"
+#include "fight/dps.h"
+#include "fight/fx_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "units/atk_manager.h"
+#include "fight/atk_manager.h"
 
 #include "battle/game_manager.h"
-#include "battle/sound_manager.h"
-#include "growth/enforce_manager.h"
+#include "core/sound_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/render.h"
 #include "units/character_pool.h"
 #include "units/families.h"
-#include "units/weapon_base.h"
+#include "fight/weapon_base.h"
 
 #include <algorithm>
 #include <stdexcept>

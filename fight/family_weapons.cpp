@@ -1,11 +1,11 @@
-#include "units/family_weapons.h"
+#include "fight/family_weapons.h"
 
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/time.h"
 #include "units/families.h"
-#include "units/weapon_art.h"
+#include "fight/weapon_art.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The family weapons' flights and contacts, through a headless engine with real units, enemies and
 // physics.
 
-#include "units/family_weapons.h"
+#include "fight/family_weapons.h"
 
 #include "enemies/enemy_base.h"
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/physics.h"

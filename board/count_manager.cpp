@@ -1,6 +1,6 @@
-#include "battle/count_manager.h"
+#include "board/count_manager.h"
 
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "platform/ui.h"

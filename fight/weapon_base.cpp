@@ -1,10 +1,10 @@
-#include "units/weapon_base.h"
+#include "fight/weapon_base.h"
 
-#include "growth/enforce_manager.h"
+#include "core/enforce_manager.h"
 #include "platform/render.h"
 #include "platform/tween.h"
-#include "units/atk_manager.h"
-#include "units/weapons_pool.h"
+#include "fight/atk_manager.h"
+#include "fight/weapons_pool.h"
 
 #include <algorithm>
 #include <cmath>

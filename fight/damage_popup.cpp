@@ -1,4 +1,4 @@
-#include "units/damage_popup.h"
+#include "fight/damage_popup.h"
 
 #include "enemies/enemy_base.h"
 #include "platform/render.h"
