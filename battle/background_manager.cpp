@@ -6,7 +6,6 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 
-BackGroundManager* BackGroundManager::Instance = nullptr;
 
 namespace
 {
@@ -40,7 +39,6 @@ GameObject* Layer(GameObject* parent, const char* name, Vec3 at, int sortingOrde
 
 BackGroundManager::BackGroundManager() : GameObject("BackGroundManager")
 {
-    Instance = this;
     backGround = Layer(this, "BackGround", kBackPosition, kBackOrder);
     top = Layer(this, "Top", kTopPuzzlePosition, kTopOrder);
     if (CastleManager::Instance)
@@ -51,8 +49,6 @@ BackGroundManager::BackGroundManager() : GameObject("BackGroundManager")
 
 BackGroundManager::~BackGroundManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 BattleSpriteSet& BackGroundManager::Set(int i)

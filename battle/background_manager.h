@@ -4,6 +4,7 @@
 // castle widens into a band across the wider view.
 
 #include "battle/backdrop_art.h"
+#include "platform/instance.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -11,13 +12,12 @@
 
 #include <array>
 
-class BackGroundManager : public GameObject
+class BackGroundManager : public GameObject, public SingleInstance<BackGroundManager>
 {
 public:
     // Makes the field and the sky band, takes the castle's own picture when a castle exists (so
     // build the castle first), and remembers this puzzle layout.
     BackGroundManager();
-    static BackGroundManager* Instance;
     ~BackGroundManager() override;
 
     GameObject* backGround = nullptr;

@@ -3,11 +3,9 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 
-CameraManager* CameraManager::Instance = nullptr;
 
 CameraManager::CameraManager() : GameObject("CameraManager")
 {
-    Instance = this;
     mainCamera = &MainCamera();
     mainCamera->position = kBattlePosition;
     mainCamera->orthographicSize = kPuzzleSize;
@@ -15,8 +13,6 @@ CameraManager::CameraManager() : GameObject("CameraManager")
 
 CameraManager::~CameraManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 void CameraManager::StopAnimations()

@@ -2,6 +2,7 @@
 // The battle screen's two framings: close on the board for the puzzle phase, pulled back over the
 // field for the battle phase. Both animate on the game clock.
 
+#include "platform/instance.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -9,12 +10,11 @@
 
 class Camera;
 
-class CameraManager : public GameObject
+class CameraManager : public GameObject, public SingleInstance<CameraManager>
 {
 public:
     // Puts the main camera in the puzzle framing.
     CameraManager();
-    static CameraManager* Instance;
     ~CameraManager() override;
 
     static constexpr float kPuzzleSize = 8;

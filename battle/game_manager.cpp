@@ -28,7 +28,6 @@
 
 #include <string>
 
-GameManager* GameManager::Instance = nullptr;
 
 namespace
 {
@@ -46,13 +45,10 @@ bool IsBossWave(int wave)
 GameManager::GameManager() : GameObject("GameManager")
 {
     // One finger and 60 frames per second are the engine's own settings.
-    Instance = this;
 }
 
 GameManager::~GameManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 Routine GameManager::LoadGame()

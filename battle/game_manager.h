@@ -2,17 +2,17 @@
 // The battle controller: starts a fresh or saved battle, turns the puzzle phase into the battle
 // phase when the moves are spent, and ends each wave as survived (the next puzzle phase) or lost.
 
+#include "platform/instance.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
 class Button;
 
-class GameManager : public GameObject
+class GameManager : public GameObject, public SingleInstance<GameManager>
 {
 public:
     GameManager();
-    static GameManager* Instance;
     ~GameManager() override;
 
     // The battle phase is running; guards Count0Call and ContinueOrLose against a second request.

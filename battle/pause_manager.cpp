@@ -22,7 +22,6 @@
 #include <map>
 #include <optional>
 
-PauseManager* PauseManager::Instance = nullptr;
 
 namespace
 {
@@ -413,7 +412,6 @@ Panel* PauseSkillObjectScript::DescriptionPanel() const
 
 PauseManager::PauseManager() : GameObject("PauseManager")
 {
-    Instance = this;
     soundOnSprite = SoundSwitchPicture(true);
     soundOffSprite = SoundSwitchPicture(false);
     musicOnSprite = MusicSwitchPicture(true);
@@ -439,8 +437,6 @@ PauseManager::PauseManager() : GameObject("PauseManager")
 
 PauseManager::~PauseManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 void PauseManager::Build()

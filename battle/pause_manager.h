@@ -3,6 +3,7 @@
 // skills each has unlocked in the collection (lit when this battle's powers switched them on), the
 // powers taken so far, the music and sound switches, Continue, and Home (abandon the battle).
 
+#include "platform/instance.h"
 #include "platform/ui.h"
 #include "units/character_base.h"
 
@@ -92,12 +93,11 @@ public:
     Panel* DescriptionPanel() const override;
 };
 
-class PauseManager : public GameObject
+class PauseManager : public GameObject, public SingleInstance<PauseManager>
 {
 public:
     // Builds the pause button and the hidden panel; the deck and the stage must exist already.
     PauseManager();
-    static PauseManager* Instance;
     ~PauseManager() override;
 
     Panel* pausePanel = nullptr;

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <string>
 
-StageManager* StageManager::Instance = nullptr;
 
 namespace
 {
@@ -42,7 +41,6 @@ bool AnyStageBossShown()
 
 StageManager::StageManager() : GameObject("StageManager")
 {
-    Instance = this;
     SelectedStages();
     _stageData = LoadCsvData("StageData");
     latestStage = selectStage;
@@ -51,8 +49,6 @@ StageManager::StageManager() : GameObject("StageManager")
 
 StageManager::~StageManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 int StageManager::SelectedStages()

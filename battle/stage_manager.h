@@ -3,17 +3,17 @@
 // wave is over, records each survived wave and clears the stage when its last wave is won.
 
 #include "battle/stage_table.h"
+#include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
 class Text;
 
-class StageManager : public GameObject
+class StageManager : public GameObject, public SingleInstance<StageManager>
 {
 public:
     // Reads the chosen stage, the stage table and the stage's stored progress.
     StageManager();
-    static StageManager* Instance;
     ~StageManager() override;
 
     int selectStage = 1;

@@ -8,17 +8,13 @@
 
 #include <string>
 
-CountManager* CountManager::Instance = nullptr;
 
 CountManager::CountManager() : GameObject("CountManager")
 {
-    Instance = this;
 }
 
 CountManager::~CountManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 void CountManager::Initialize(int initialMoveCount)

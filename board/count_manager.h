@@ -1,15 +1,15 @@
 #pragma once
 // The moves left in the current puzzle phase, and the number that shows them.
 
+#include "platform/instance.h"
 #include "platform/object.h"
 
 class Text;
 
-class CountManager : public GameObject
+class CountManager : public GameObject, public SingleInstance<CountManager>
 {
 public:
     CountManager();
-    static CountManager* Instance;
     ~CountManager() override;
 
     int TotalMoveCount = 0;

@@ -5,18 +5,14 @@
 #include "platform/store.h"
 #include "units/unit_art.h"
 
-GridManager* GridManager::Instance = nullptr;
 
 GridManager::GridManager()
     : GameObject("GridManager"), grid1Sprite(TilePicture(true)), grid2Sprite(TilePicture(false))
 {
-    Instance = this;
 }
 
 GridManager::~GridManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 GameObject* GridManager::MakeTile(int x, int y, bool first)

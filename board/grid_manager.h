@@ -2,16 +2,16 @@
 // The tile grid: gridWidth columns by gridHeight rows, tile (x, y) at world (x, y), the bottom-left
 // tile at the origin, laid out as a checkerboard.
 
+#include "platform/instance.h"
 #include "platform/bitmap.h"
 #include "platform/object.h"
 
 #include <vector>
 
-class GridManager : public GameObject
+class GridManager : public GameObject, public SingleInstance<GridManager>
 {
 public:
     GridManager();
-    static GridManager* Instance;
     ~GridManager() override;
 
     static constexpr int MaxRows = 8;

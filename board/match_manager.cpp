@@ -18,7 +18,6 @@
 #include <map>
 #include <utility>
 
-MatchManager* MatchManager::Instance = nullptr;
 
 namespace
 {
@@ -203,15 +202,12 @@ void MergeEffect::ReturnAction()
 
 MatchManager::MatchManager() : GameObject("MatchManager")
 {
-    Instance = this;
     for (int i = 0; i < kEffectCount; ++i)
         mergeEffectList.push_back(MakeMergeEffect(this));
 }
 
 MatchManager::~MatchManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 bool MatchManager::IsMatched(CharacterBase* swapCharacter)

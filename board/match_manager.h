@@ -2,6 +2,7 @@
 // Lines and crosses of like units (same family, same board level) merge into fewer units of a
 // higher level; treasure pieces merge into boxes opened once the board settles.
 
+#include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "units/character_base.h"
@@ -27,11 +28,10 @@ private:
     void Close();
 };
 
-class MatchManager : public GameObject
+class MatchManager : public GameObject, public SingleInstance<MatchManager>
 {
 public:
     MatchManager();
-    static MatchManager* Instance;
     ~MatchManager() override;
 
     static constexpr int kEffectCount = 20;

@@ -24,7 +24,6 @@
 #include <string_view>
 #include <utility>
 
-SpawnManager* SpawnManager::Instance = nullptr;
 BoardLock SpawnManager::Lock;
 
 std::vector<UnitGroups> SpawnManager::UnitGroupOrder = {
@@ -191,14 +190,11 @@ std::optional<SavedUnit> ParseRecord(std::string_view record, int width, int hei
 
 SpawnManager::SpawnManager() : GameObject("SpawnManager")
 {
-    Instance = this;
     isTutorial = ParseStoredBool(Prefs().GetString("TutorialKey", "true"), true);
 }
 
 SpawnManager::~SpawnManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 CharacterBase* SpawnManager::CharacterObject(Vec3 position) const

@@ -4,6 +4,7 @@
 // tile, and the match rules test the units that moved. A match empties tiles, and the whole settle
 // repeats until the board is quiet.
 
+#include "platform/instance.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -51,11 +52,10 @@ struct BoardMove
     Vec3 target;
 };
 
-class SpawnManager : public GameObject
+class SpawnManager : public GameObject, public SingleInstance<SpawnManager>
 {
 public:
     SpawnManager();
-    static SpawnManager* Instance;
     ~SpawnManager() override;
 
     bool isTutorial = false;

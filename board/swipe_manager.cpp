@@ -19,7 +19,6 @@
 #include <cmath>
 #include <numbers>
 
-SwipeManager* SwipeManager::Instance = nullptr;
 
 namespace
 {
@@ -102,13 +101,10 @@ GameObject* MakeGauge(Vec3 at, GameObject*& fill)
 
 SwipeManager::SwipeManager() : GameObject("SwipeManager")
 {
-    Instance = this;
 }
 
 SwipeManager::~SwipeManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 void SwipeManager::Update()

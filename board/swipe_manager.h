@@ -2,6 +2,7 @@
 // The player's finger on the board: swap with a neighbour, swipe off the board, hold to remove,
 // tap to highlight like units.
 
+#include "platform/instance.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -9,11 +10,10 @@
 
 #include <vector>
 
-class SwipeManager : public GameObject
+class SwipeManager : public GameObject, public SingleInstance<SwipeManager>
 {
 public:
     SwipeManager();
-    static SwipeManager* Instance;
     ~SwipeManager() override;
 
     // True while the board settles or a merge runs; no gesture starts then.

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 
-SoundManager* SoundManager::Instance = nullptr;
 
 namespace
 {
@@ -57,13 +56,12 @@ SoundManager::SoundManager() : GameObject("SoundManager")
     _clearSound = Channel("ClearSound");
     _attackSound = Channel("AttackSound");
     _match = Channel("Match");
-    if (Instance)
+    if (Instance != this)
     {
         // The one from an earlier scene keeps playing; the removal waits for the frame's end.
         Destroy(this);
         return;
     }
-    Instance = this;
     dontDestroyOnLoad = true;
     AddSoundClips();
     ReadSwitches();
@@ -72,11 +70,7 @@ SoundManager::SoundManager() : GameObject("SoundManager")
     BGM(bgmClip);
 }
 
-SoundManager::~SoundManager()
-{
-    if (Instance == this)
-        Instance = nullptr;
-}
+SoundManager::~SoundManager() = default;
 
 void SoundManager::ReadSwitches()
 {

@@ -3,6 +3,7 @@
 // sounds, and the music and sound switches. The first one made lives across scene loads; every
 // scene builder makes one, and a later one removes itself.
 
+#include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
@@ -10,11 +11,10 @@
 
 class AudioSource;
 
-class SoundManager : public GameObject
+class SoundManager : public GameObject, public SingleInstance<SoundManager, true>
 {
 public:
     SoundManager();
-    static SoundManager* Instance;
     ~SoundManager() override;
 
     static constexpr const char* MusicKey = "Music";

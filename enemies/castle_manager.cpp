@@ -16,7 +16,6 @@
 #include <charconv>
 #include <string>
 
-CastleManager* CastleManager::Instance = nullptr;
 
 namespace
 {
@@ -44,12 +43,11 @@ std::string ShortNumber(float value)
 
 CastleManager::CastleManager() : GameObject("Castle")
 {
-    if (Instance)
+    if (Instance != this)
     {
         Destroy(this);
         return;
     }
-    Instance = this;
     tag = "Castle";
     layer = Physics::NameToLayer("Castle");
     localPosition = kCastleEdge;
@@ -86,8 +84,6 @@ CastleManager::CastleManager() : GameObject("Castle")
 
 CastleManager::~CastleManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 float CastleManager::EndY() const

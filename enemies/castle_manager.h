@@ -3,13 +3,14 @@
 // Enemies that walk into its top edge take their crash damage off them and leave; at 0 the
 // battle flow offers the continue or ends the battle as lost.
 
+#include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/tween.h"
 
 class Slider;
 class Text;
 
-class CastleManager : public GameObject
+class CastleManager : public GameObject, public SingleInstance<CastleManager, true>
 {
 public:
     // Where the castle's top edge lies when no castle is built.
@@ -17,7 +18,6 @@ public:
 
     // Builds the castle: picture, trigger edge, hit point bar and text. A second one destroys itself.
     CastleManager();
-    static CastleManager* Instance;
     ~CastleManager() override;
 
     Slider* hpBar = nullptr;

@@ -11,7 +11,7 @@
 #include "platform/tween.h"
 #include "fight/damage_popup.h"
 #include "fight/fx_manager.h"
-#include "fight/weapon_base.h"
+#include "enemies/enemy_status.h"
 
 #include <algorithm>
 #include <array>
@@ -26,8 +26,6 @@ constexpr std::array<std::string_view, EnemyBase::kEnemyClassCount> kClassNames{
     "Pirate",     "Militia",  "SpearMan", "Pilgrim", "Engineer",  "Miner",     "Hammerer", "Quarreller",
     "RoyalGuard", "Druid",    "Wizard",   "Shaman",  "RuneSmith", "Berserker"};
 
-constexpr Color kPoisonFlicker{0.18f, 1, 0.1f, 1};
-constexpr Color kBleedFlicker{1, 0, 0.4f, 1};
 
 // The values of one line's second field, empty ones skipped; a value that is no number counts as none.
 std::vector<int> HealthValues(const std::string& line)
@@ -169,8 +167,7 @@ void EnemyBase::EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* chara
         FxManager::Instance->DeadEffect(detectedEnemy->Position());
     // Its burn routine has just been stopped; stacks left behind would make the next spawn of this
     // object burn harder.
-    if (WeaponBase::Instance)
-        WeaponBase::Instance->ClearBurnStacks(detectedEnemy);
+    detectedEnemy->_burnStacks = 0;
 
     detectedEnemy->isDead = false;
     detectedEnemy->statusList.clear();
@@ -202,90 +199,6 @@ void EnemyBase::EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* chara
         detectedEnemy->SetActive(false);
 }
 
-bool EnemyBase::RecordStatus(bool value, CharacterBase* characterBase,
-                             std::map<CharacterBase*, UnitGroups>& is)
-{
-    if (!value || !characterBase)
-        return false;
-    is[characterBase] = characterBase->unitGroup;
-    Character = characterBase;
-    statusList.push_back(characterBase->unitGroup);
-    return true;
-}
-
-void EnemyBase::StartDamageOverTime(bool flag, Color flickerTarget)
-{
-    if (!ActiveInHierarchy() || !flag)
-        return;
-    if (Sprite* s = SpriteRenderer())
-        StartRoutine(FlickerEffect(s, flickerTarget));
-}
-
-void EnemyBase::BindStatus(bool value, CharacterBase* characterBase)
-{
-    isBind = value;
-    RecordStatus(value, characterBase, IsBind);
-}
-
-void EnemyBase::SlowStatus(bool value, CharacterBase* characterBase)
-{
-    isSlow = value;
-    RecordStatus(value, characterBase, IsSlow);
-}
-
-void EnemyBase::KnockBackStatus(bool value, CharacterBase* characterBase)
-{
-    isKnockBack = value;
-    RecordStatus(value, characterBase, IsKnockBack);
-}
-
-void EnemyBase::FreezeStatus(bool value, CharacterBase* characterBase)
-{
-    isFreeze = value;
-    RecordStatus(value, characterBase, IsFreeze);
-}
-
-void EnemyBase::StunStatus(bool value, CharacterBase* characterBase)
-{
-    isStun = value;
-    RecordStatus(value, characterBase, IsStun);
-}
-
-void EnemyBase::PoisonStatus(bool value, CharacterBase* characterBase)
-{
-    isPoison = value;
-    if (RecordStatus(value, characterBase, IsPoison))
-    {
-        if (ActiveInHierarchy() && isPoison && WeaponBase::Instance)
-            StartRoutine(WeaponBase::Instance->PoisonEffect(this, characterBase));
-        // Tested again: the first tick may have killed the enemy.
-        StartDamageOverTime(isPoison, kPoisonFlicker);
-    }
-}
-
-void EnemyBase::BurnStatus(bool value, CharacterBase* characterBase)
-{
-    isBurn = value;
-    if (RecordStatus(value, characterBase, IsBurn))
-    {
-        if (ActiveInHierarchy() && isBurn && WeaponBase::Instance)
-            StartRoutine(WeaponBase::Instance->BurningEffect(this, characterBase));
-        // Tested again: the first tick may have killed the enemy.
-        StartDamageOverTime(isBurn, kBleedFlicker);
-    }
-}
-
-void EnemyBase::BleedStatus(bool value, CharacterBase* characterBase)
-{
-    isBleed = value;
-    if (RecordStatus(value, characterBase, IsBleed))
-    {
-        if (ActiveInHierarchy() && isBleed && WeaponBase::Instance)
-            StartRoutine(WeaponBase::Instance->BleedEffect(this, characterBase));
-        // Tested again: the first tick may have killed the enemy.
-        StartDamageOverTime(isBleed, kBleedFlicker);
-    }
-}
 
 Routine EnemyBase::UpdateHpSlider()
 {

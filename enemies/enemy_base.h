@@ -119,6 +119,13 @@ public:
     void BurnStatus(bool value, CharacterBase* characterBase);
     void BleedStatus(bool value, CharacterBase* characterBase);
 
+    // The damage over time of a poison, burn or bleed the unit put on this enemy (enemy_status.cpp).
+    Routine PoisonEffect(CharacterBase* unit);
+    Routine BurningEffect(CharacterBase* unit);
+    Routine BleedEffect(CharacterBase* unit);
+    // The stacks of the running burn, 0 without one.
+    int BurnStacks() const { return _burnStacks; }
+
     // This wave's health from "EnemyHpData" into healthPoint.
     void LoadEnemyHealthData();
     Routine UpdateHpSlider();
@@ -141,6 +148,7 @@ private:
     bool _updateSlider = false;
     float _hpBarValue = 0;
     RoutineHandle _hpSliderRoutine;
+    int _burnStacks = 0;
 };
 
 // Names as stored ("Farmer" ... "Berserker"), and back in exact case.

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 
-EnemyPatternManager* EnemyPatternManager::Instance = nullptr;
 
 namespace
 {
@@ -92,14 +91,11 @@ Routine WaitForPanels()
 
 EnemyPatternManager::EnemyPatternManager() : GameObject("EnemyPatternManager")
 {
-    Instance = this;
     RefreshEndY();
 }
 
 EnemyPatternManager::~EnemyPatternManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 void EnemyPatternManager::RefreshEndY()

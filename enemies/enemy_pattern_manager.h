@@ -4,6 +4,7 @@
 // freeze, stun). Every routine runs on this manager and ends by itself when its enemy is gone.
 
 #include "enemies/enemy_base.h"
+#include "platform/instance.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -15,11 +16,10 @@
 
 class CharacterBase;
 
-class EnemyPatternManager : public GameObject
+class EnemyPatternManager : public GameObject, public SingleInstance<EnemyPatternManager>
 {
 public:
     EnemyPatternManager();
-    static EnemyPatternManager* Instance;
     ~EnemyPatternManager() override;
 
     // Global speed multiplier of every walk.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-EnemyPool* EnemyPool::Instance = nullptr;
 
 namespace
 {
@@ -14,7 +13,6 @@ constexpr int kDefaultPoolSize = 5;
 
 EnemyPool::EnemyPool() : GameObject("EnemyPool")
 {
-    Instance = this;
     for (const EnemyRosterRow& row : NormalEnemyRoster())
         enemyList.push_back({row.enemyClass, kDefaultPoolSize});
     for (const EnemyRosterRow& row : BossEnemyRoster())
@@ -23,8 +21,6 @@ EnemyPool::EnemyPool() : GameObject("EnemyPool")
 
 EnemyPool::~EnemyPool()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 EnemyBase* EnemyPool::Make(EnemyBase::EnemyClasses cls, bool boss)

@@ -2,12 +2,13 @@
 // The battle's enemies: a number of hidden objects per normal class made when the scene starts, one
 // object per boss class, handed out by class and made available again at the start of each wave.
 
+#include "platform/instance.h"
 #include "enemies/enemy_base.h"
 
 #include <optional>
 #include <vector>
 
-class EnemyPool : public GameObject
+class EnemyPool : public GameObject, public SingleInstance<EnemyPool>
 {
 public:
     struct EnemySettings
@@ -18,7 +19,6 @@ public:
 
     EnemyPool();
     ~EnemyPool() override;
-    static EnemyPool* Instance;
 
     // What the pool makes: every normal class and every boss class unless told otherwise.
     std::vector<EnemySettings> enemyList;

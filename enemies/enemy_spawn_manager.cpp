@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-EnemySpawnManager* EnemySpawnManager::Instance = nullptr;
 
 namespace
 {
@@ -89,7 +88,6 @@ int RegistryIconIndex(EnemyBase::RegistryTypes type)
 
 EnemySpawnManager::EnemySpawnManager() : GameObject("EnemySpawnManager")
 {
-    Instance = this;
     using Reg = EnemyBase::RegistryTypes;
     regSprite = {ResistanceIcon(Reg::Burn), ResistanceIcon(Reg::Darkness), ResistanceIcon(Reg::Water),
                  ResistanceIcon(Reg::Physics), ResistanceIcon(Reg::Poison)};
@@ -97,8 +95,6 @@ EnemySpawnManager::EnemySpawnManager() : GameObject("EnemySpawnManager")
 
 EnemySpawnManager::~EnemySpawnManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 Routine EnemySpawnManager::SpawnEnemies(std::optional<int> count, std::optional<EnemyClasses> enemyClass,

@@ -4,6 +4,7 @@
 // a card introduces it.
 
 #include "enemies/enemy_base.h"
+#include "platform/instance.h"
 #include "platform/bitmap.h"
 
 #include <array>
@@ -15,7 +16,7 @@ class Image;
 class Panel;
 class Text;
 
-class EnemySpawnManager : public GameObject
+class EnemySpawnManager : public GameObject, public SingleInstance<EnemySpawnManager>
 {
 public:
     using EnemyClasses = EnemyBase::EnemyClasses;
@@ -30,7 +31,6 @@ public:
 
     EnemySpawnManager();
     ~EnemySpawnManager() override;
-    static EnemySpawnManager* Instance;
 
     Vec3 spawnZoneA{0, kZoneAY};
     Vec3 spawnZoneB{kZoneBX, 0};

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-AtkManager* AtkManager::Instance = nullptr;
 
 namespace
 {
@@ -51,18 +50,15 @@ void CountGroupShot(bool power, int& count, int every, float& bonus)
 
 AtkManager::AtkManager() : GameObject("AtkManager")
 {
-    if (Instance)
+    if (Instance != this)
     {
         Destroy(this);
         return;
     }
-    Instance = this;
 }
 
 AtkManager::~AtkManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 GameManager* AtkManager::Game() const

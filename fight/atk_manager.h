@@ -2,6 +2,7 @@
 // The battle phase's attacks: one routine per unit of board level 2 or more, each looking for
 // enemies in its unit's area and firing the family's weapon at the unit's interval.
 
+#include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "units/character_base.h"
@@ -24,7 +25,7 @@ struct AttackData
     const WeaponsPool::WeaponType WeaponType;
 };
 
-class AtkManager : public GameObject
+class AtkManager : public GameObject, public SingleInstance<AtkManager, true>
 {
 public:
     // Keeps the interval of a unit with every attack-speed power positive.
@@ -33,7 +34,6 @@ public:
     AtkManager();
     ~AtkManager() override;
     // The first scheduler of the scene; a second destroys its own object.
-    static AtkManager* Instance;
 
     // Scene references; null means the scene's single instance of each.
     CharacterPool* characterPool = nullptr;

@@ -9,7 +9,6 @@
 #include <string>
 #include <unordered_map>
 
-DamagePopup* DamagePopup::Instance = nullptr;
 
 namespace
 {
@@ -69,7 +68,6 @@ DamageNumber::DamageNumber() : GameObject("DamageText")
 
 DamagePopup::DamagePopup() : GameObject("DamagePopup")
 {
-    Instance = this;
     if (_pooling)
         return;
     _damagePopupList.reserve(kPoolSize);
@@ -85,8 +83,6 @@ DamagePopup::DamagePopup() : GameObject("DamagePopup")
 
 DamagePopup::~DamagePopup()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 DamageNumber* DamagePopup::FirstFree() const

@@ -2,6 +2,7 @@
 // The rising damage numbers over enemies: 300 pooled world sprites, one per damage event, coloured
 // by the enemy's damage-over-time state.
 
+#include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
@@ -21,14 +22,13 @@ public:
     bool IsFree() const { return !shownOver && !ActiveSelf(); }
 };
 
-class DamagePopup : public GameObject
+class DamagePopup : public GameObject, public SingleInstance<DamagePopup>
 {
 public:
     static constexpr int kPoolSize = 300;
 
     DamagePopup();
     ~DamagePopup() override;
-    static DamagePopup* Instance;
 
     // Start it on this object: Instance->StartRoutine(Instance->DamageTextPopup(enemy, damage)).
     Routine DamageTextPopup(EnemyBase* enemyBase, int damage);

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-FxManager* FxManager::Instance = nullptr;
 
 namespace
 {
@@ -34,7 +33,6 @@ PictureRef BurstPicture()
 
 FxManager::FxManager() : GameObject("FxManager")
 {
-    Instance = this;
     PictureRef picture = BurstPicture();
     bornPoolList.reserve(kPoolSize);
     for (int i = 0; i < kPoolSize; ++i)
@@ -51,8 +49,6 @@ FxManager::FxManager() : GameObject("FxManager")
 
 FxManager::~FxManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 void FxManager::DeadEffect(Vec3 position)

@@ -1,12 +1,13 @@
 #pragma once
 // The puff where an enemy dies: 30 pooled copies, each shown for half a second of real time.
 
+#include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 
 #include <vector>
 
-class FxManager : public GameObject
+class FxManager : public GameObject, public SingleInstance<FxManager>
 {
 public:
     static constexpr int kPoolSize = 30;
@@ -14,7 +15,6 @@ public:
 
     FxManager();
     ~FxManager() override;
-    static FxManager* Instance;
 
     // Nothing happens when every copy is in use.
     void DeadEffect(Vec3 position);

@@ -1,9 +1,10 @@
 #pragma once
 // What every family weapon shares: readying with the firing unit's statistics, ending a flight,
-// the status a hit inflicts, the damage a hit deals, and the three damage-over-time routines the
-// enemy's status calls start.
+// the status a hit inflicts and the damage a hit deals (the enemy's own rule, with this weapon's
+// chances).
 
 #include "enemies/enemy_base.h"
+#include "platform/instance.h"
 #include "platform/rng.h"
 #include "platform/routine.h"
 #include "units/character_base.h"
@@ -16,9 +17,6 @@ class WeaponBase : public GameObject
 public:
     explicit WeaponBase(std::string name = "Weapon");
     ~WeaponBase() override;
-
-    // The weapon made most recently; its damage-over-time routines and burn stacks serve every enemy.
-    static WeaponBase* Instance;
 
     bool isInUse = false;
     // World units per second; the Orc's sword uses it as its swing duration.
@@ -42,16 +40,9 @@ public:
     void AtkEffect(EnemyBase* enemyObject, CharacterBase* unit);
     float DamageCalculator(float damage, EnemyBase* enemyBase, CharacterBase* unit);
 
-    Routine PoisonEffect(EnemyBase* hitEnemy, CharacterBase* unit);
-    Routine BurningEffect(EnemyBase* hitEnemy, CharacterBase* unit);
-    Routine BleedEffect(EnemyBase* hitEnemy, CharacterBase* unit);
-
     // The hit of a single-hit weapon; the Orc sword and the Beholder shot have their own.
     void OnTriggerEnter(GameObject& other) override;
 
-    int BurnStacks(EnemyBase* enemy) const;
-    // The death clean-up forgets the enemy's burn stacks.
-    void ClearBurnStacks(EnemyBase* enemy);
     // The first weapon on obj or its children, or null.
     static WeaponBase* FindWeapon(GameObject* obj);
     // Re-seeds the weapon's own generator (tests and replays).
@@ -62,5 +53,4 @@ private:
     bool Roll(int p);
 
     Random _random;
-    std::map<EnemyBase*, int> _burnStacks;
 };

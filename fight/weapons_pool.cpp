@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 
-WeaponsPool* WeaponsPool::Instance = nullptr;
 
 namespace
 {
@@ -45,13 +44,10 @@ WeaponsPool::WeaponType WeaponTypeOf(UnitGroups group)
 
 WeaponsPool::WeaponsPool() : GameObject("WeaponsPool")
 {
-    Instance = this;
 }
 
 WeaponsPool::~WeaponsPool()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 GameObject* WeaponsPool::MakeCopy(const WeaponTemplate& weaponTemplate)

@@ -2,6 +2,7 @@
 // Every weapon object of a battle, made hidden at scene start for the deck's families only, and
 // handed out by weapon kind and board level from rings of copies.
 
+#include "platform/instance.h"
 #include "platform/object.h"
 #include "units/character_base.h"
 
@@ -12,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-class WeaponsPool : public GameObject
+class WeaponsPool : public GameObject, public SingleInstance<WeaponsPool>
 {
 public:
     // A family's kind is its UnitGroups value plus one.
@@ -48,7 +49,6 @@ public:
 
     WeaponsPool();
     ~WeaponsPool() override;
-    static WeaponsPool* Instance;
 
     // Set by the scene before Fill.
     std::vector<Weapon> weapons;

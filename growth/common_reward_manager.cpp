@@ -2,17 +2,13 @@
 
 #include "platform/log.h"
 
-CommonRewardManager* CommonRewardManager::Instance = nullptr;
 
 CommonRewardManager::CommonRewardManager() : GameObject("CommonRewardManager")
 {
-    Instance = this;
 }
 
 CommonRewardManager::~CommonRewardManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 // Stand-in until the power rewards exist: each box is only announced.

@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-OptionManager* OptionManager::Instance = nullptr;
 
 namespace
 {
@@ -79,7 +78,6 @@ OptionManager::OptionManager()
     : GameObject("OptionManager"), privacyPolicy(TILEKEEP_PRIVACY_POLICY_URL),
       termsOfService(TILEKEEP_TERMS_OF_SERVICE_URL)
 {
-    Instance = this;
     Build();
 
     openBtn->onClick.AddListener(
@@ -111,8 +109,6 @@ OptionManager::OptionManager()
 
 OptionManager::~OptionManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 void OptionManager::Build()

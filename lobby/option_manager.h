@@ -2,16 +2,16 @@
 // The lobby's settings panel: the music and sound switches, and the privacy policy and terms of
 // service pages.
 
+#include "platform/instance.h"
 #include "platform/ui.h"
 
 #include <string>
 
-class OptionManager : public GameObject
+class OptionManager : public GameObject, public SingleInstance<OptionManager>
 {
 public:
     // Builds the settings button and the hidden panel; the lobby music starts here.
     OptionManager();
-    static OptionManager* Instance;
     ~OptionManager() override;
 
     Panel* settingPanel = nullptr;

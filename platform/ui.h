@@ -5,6 +5,7 @@
 
 #include "platform/object.h"
 #include "platform/render.h"
+#include "platform/signal.h"
 #include "platform/text.h"
 
 #include <functional>
@@ -23,25 +24,8 @@ struct Rect
     bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
 };
 
-// Listeners run in the order they were added. A listener may replace the listeners; the current
-// call still runs the ones it started with.
-template <class... Args> class UiEventOf
-{
-public:
-    void AddListener(std::function<void(Args...)> listener) { _listeners.push_back(std::move(listener)); }
-    void RemoveAllListeners() { _listeners.clear(); }
-    void Invoke(Args... args) const
-    {
-        auto listeners = _listeners;
-        for (const auto& listener : listeners)
-            listener(args...);
-    }
-
-private:
-    std::vector<std::function<void(Args...)>> _listeners;
-};
-using UiEvent = UiEventOf<>;
-using UiValueEvent = UiEventOf<float>;
+using UiEvent = Signal<>;
+using UiValueEvent = Signal<float>;
 
 // How a widget is drawn this frame.
 struct WidgetPaint

@@ -6,8 +6,6 @@
 #include "platform/tween.h"
 #include "units/families.h"
 
-CharacterManager* CharacterManager::Instance = nullptr;
-CharacterPool* CharacterPool::Instance = nullptr;
 
 namespace
 {
@@ -19,13 +17,10 @@ constexpr float kReturnSeconds = 0.3f;
 
 CharacterManager::CharacterManager() : GameObject("CharacterManager")
 {
-    Instance = this;
 }
 
 CharacterManager::~CharacterManager()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 void CharacterManager::Build()
@@ -36,13 +31,10 @@ void CharacterManager::Build()
 
 CharacterPool::CharacterPool(int poolSize) : GameObject("CharacterPool"), poolSize(poolSize)
 {
-    Instance = this;
 }
 
 CharacterPool::~CharacterPool()
 {
-    if (Instance == this)
-        Instance = nullptr;
 }
 
 void CharacterPool::Fill(const CharacterManager& manager)

@@ -2,15 +2,15 @@
 // The battle's units: the templates it uses and the pool of hidden copies the board shows and
 // takes back. Nothing is created or destroyed while the battle runs.
 
+#include "platform/instance.h"
 #include "units/character_base.h"
 
 #include <vector>
 
-class CharacterManager : public GameObject
+class CharacterManager : public GameObject, public SingleInstance<CharacterManager>
 {
 public:
     CharacterManager();
-    static CharacterManager* Instance;
     ~CharacterManager() override;
 
     // The deck families (those selected), in deck order, then the treasure piece.
@@ -19,12 +19,11 @@ public:
     void Build();
 };
 
-class CharacterPool : public GameObject
+class CharacterPool : public GameObject, public SingleInstance<CharacterPool>
 {
 public:
     explicit CharacterPool(int poolSize);
     ~CharacterPool() override;
-    static CharacterPool* Instance;
 
     int poolSize;
     // Every copy in creation order: all copies of the first template, then the second, ...

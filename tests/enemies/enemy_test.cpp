@@ -49,6 +49,9 @@ protected:
         pool = Instantiate<EnemyPool>();
         unit = Instantiate<CharacterBase>("Unit");
         unit->unitGroup = UnitGroups::Orc;
+        // Its poison, burn and bleed last until a test ends them, and deal nothing.
+        unit->poisonTime = unit->burnTime = unit->bleedTime = 60;
+        unit->dotDamage = 0;
     }
     ~EnemyTest() override { Log::SetQuiet(false); }
 

@@ -374,7 +374,7 @@ TEST_F(WeaponTest, BurnDealsItsStackedTickAndClearsAtItsEnd)
     unit->burnTime = 5;
     unit->effectStack = 1;
     enemy->BurnStatus(true, unit);
-    EXPECT_EQ(weapon->BurnStacks(enemy), 1);
+    EXPECT_EQ(enemy->BurnStacks(), 1);
     Seconds(4.5f);
     EXPECT_FLOAT_EQ(Lost(), 100);
     EXPECT_TRUE(enemy->isBurn);
@@ -382,7 +382,7 @@ TEST_F(WeaponTest, BurnDealsItsStackedTickAndClearsAtItsEnd)
     EXPECT_FLOAT_EQ(Lost(), 100);
     EXPECT_FALSE(enemy->isBurn);
     EXPECT_FALSE(enemy->AlreadyBurn[enemy]);
-    EXPECT_EQ(weapon->BurnStacks(enemy), 0);
+    EXPECT_EQ(enemy->BurnStacks(), 0);
     EXPECT_TRUE(enemy->statusList.empty());
 }
 
@@ -396,12 +396,12 @@ TEST_F(WeaponTest, AnEnemyKilledWhileBurningBurnsNormallyWhenReused)
     enemy->BurnStatus(true, unit);
     Seconds(3);
     ASSERT_FALSE(enemy->ActiveSelf()); // died at the third tick
-    EXPECT_EQ(weapon->BurnStacks(enemy), 0);
+    EXPECT_EQ(enemy->BurnStacks(), 0);
 
     enemy->SetActive(true);
     enemy->currentHealth = enemy->maxHealthPoint;
     enemy->BurnStatus(true, unit);
-    EXPECT_EQ(weapon->BurnStacks(enemy), 1);
+    EXPECT_EQ(enemy->BurnStacks(), 1);
     EXPECT_FLOAT_EQ(Lost(), 20);
 }
 
