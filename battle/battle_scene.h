@@ -1,6 +1,6 @@
 #pragma once
 // The battle scene "StageScene": the board, its managers and the move counter.
 
-inline constexpr const char* kBattleScene = "StageScene";
+#include "core/scene_names.h"
 
 void BuildBattleScene();

@@ -13,7 +13,7 @@
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
 #include "core/enforce_manager.h"
-#include "lobby/select_scene.h"
+#include "core/scene_names.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/rng.h"

@@ -5,7 +5,7 @@
 #include "battle/stage_manager.h"
 #include "board/spawn_manager.h"
 #include "core/enforce_manager.h"
-#include "lobby/select_scene.h"
+#include "core/scene_names.h"
 #include "platform/art.h"
 #include "platform/assets.h"
 #include "platform/engine.h"

@@ -6,7 +6,6 @@
 #include "enemies/enemy_pool.h"
 #include "enemies/enemy_spawn_manager.h"
 #include "core/enforce_manager.h"
-#include "lobby/select_scene.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -53,7 +52,8 @@ StageManager::~StageManager()
 
 int StageManager::SelectedStages()
 {
-    selectStage = MainPanelSelectStage();
+    // The stage the lobby selected.
+    selectStage = Prefs().GetInt("LatestStage", 1);
     return selectStage;
 }
 

@@ -4,7 +4,6 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/store.h"
-#include "units/character_base.h"
 
 #include <algorithm>
 #include <array>
