@@ -6,19 +6,12 @@
 #include "platform/store.h"
 #include "platform/tween.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 
 std::vector<GameObject*> CharacterBase::DetectedEnemies;
 
 namespace
 {
-constexpr std::array<std::string_view, 12> kGroupNames = {
-    "Octopus", "Ogre",     "DeathChiller", "Orc",       "Fishman", "Skeleton",
-    "Phoenix", "Beholder", "Cobra",        "Berserker", "DarkElf", "None",
-};
-
 constexpr int kTopCostLevel = 13;
 
 // Pieces and coins for the next collection level, by level (1 to 13) and grade; 0 where a grade
@@ -81,15 +74,6 @@ bool IsStarter(UnitGroups group)
            group == UnitGroups::Skeleton;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b,
-                              [](char x, char y) {
-                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                         std::tolower(static_cast<unsigned char>(y));
-                              });
-}
-
 // Stand-in until the wallet exists: the balance lives under "Coins" and is written at once.
 void SpendCoins(int cost)
 {
@@ -100,19 +84,6 @@ constexpr const char* kUseCoinCounter = "UseCoinValue";
 constexpr int kFirstSkillLevel = 1;
 constexpr int kLastSkillLevel = 13;
 } // namespace
-
-std::string_view UnitGroupName(UnitGroups group)
-{
-    return kGroupNames[static_cast<size_t>(group)];
-}
-
-std::optional<UnitGroups> ParseUnitGroup(std::string_view name)
-{
-    for (size_t i = 0; i < kGroupNames.size(); ++i)
-        if (EqualsIgnoringCase(name, kGroupNames[i]))
-            return static_cast<UnitGroups>(i);
-    return std::nullopt;
-}
 
 bool ParseStoredBool(std::string_view text, bool fallback)
 {
