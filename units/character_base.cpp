@@ -77,28 +77,18 @@ bool IsStarter(UnitGroups group)
 // Stand-in until the wallet exists: the balance lives under "Coins" and is written at once.
 void SpendCoins(int cost)
 {
-    Prefs().SetInt("Coins", Prefs().GetInt("Coins", 0) - cost);
+    Prefs().SetInt(SaveKeys::Coins, Prefs().GetInt(SaveKeys::Coins, 0) - cost);
 }
 
-constexpr const char* kUseCoinCounter = "UseCoinValue";
 constexpr int kFirstSkillLevel = 1;
 constexpr int kLastSkillLevel = 13;
 } // namespace
 
-bool ParseStoredBool(std::string_view text, bool fallback)
-{
-    if (EqualsIgnoringCase(text, "true"))
-        return true;
-    if (EqualsIgnoringCase(text, "false"))
-        return false;
-    return fallback;
-}
-
 CharacterBase::CharacterBase(std::string name) : GameObject(std::move(name)) {}
 
-std::string CharacterBase::Key(UnitGroups group, const char* suffix)
+std::string CharacterBase::Key(UnitGroups group, std::string_view suffix)
 {
-    return std::string(UnitGroupName(group)) + suffix;
+    return SaveKeys::FamilyKey(group, suffix);
 }
 
 int CharacterBase::UnitPieceMaxPiece() const
@@ -138,7 +128,7 @@ int CharacterBase::MaxPuzzleLevel() const
 void CharacterBase::Initialize()
 {
     Store& store = Prefs();
-    const bool tutorial = ParseStoredBool(store.GetString("TutorialKey", "true"), true);
+    const bool tutorial = ParseStoredBool(store.GetString(SaveKeys::TutorialKey, "true"), true);
     if (!tutorial)
     {
         selected = ParseStoredBool(store.GetString(Key(unitGroup, SelectKey), "false"), false);
@@ -225,6 +215,6 @@ Routine CharacterBase::UnitLevelUp(UnitGroups unitGroups)
     store.SetInt(Key(unitGroups, PieceKey), UnitPieceCount);
     store.Save();
     Initialize();
-    store.SetInt(kUseCoinCounter, store.GetInt(kUseCoinCounter, 0) + cost);
+    store.SetInt(SaveKeys::UseCoinValue, store.GetInt(SaveKeys::UseCoinValue, 0) + cost);
     co_await NextFrame();
 }

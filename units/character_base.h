@@ -4,6 +4,7 @@
 // board, with the statistics their family computes from board level, collection level and the
 // battle's enhancements).
 
+#include "core/save_keys.h"
 #include "core/unit_kinds.h"
 #include "platform/bitmap.h"
 #include "platform/object.h"
@@ -29,10 +30,10 @@ public:
     using UnitProperties = ::UnitProperties;
     using UnitEffects = ::UnitEffects;
 
-    static constexpr const char* LevelKey = "level";
-    static constexpr const char* SelectKey = "Select";
-    static constexpr const char* UnLockKey = "Unlock";
-    static constexpr const char* PieceKey = "Piece";
+    static constexpr std::string_view LevelKey = SaveKeys::LevelSuffix;
+    static constexpr std::string_view SelectKey = SaveKeys::SelectSuffix;
+    static constexpr std::string_view UnLockKey = SaveKeys::UnlockSuffix;
+    static constexpr std::string_view PieceKey = SaveKeys::PieceSuffix;
     static constexpr int kFamilyCount = 11;
 
     explicit CharacterBase(std::string name);
@@ -101,8 +102,5 @@ public:
     Routine UnitLevelUp(UnitGroups unitGroups);
 
     // The per-family key "{0}{1}", e.g. "OgreUnlock".
-    static std::string Key(UnitGroups group, const char* suffix);
+    static std::string Key(UnitGroups group, std::string_view suffix);
 };
-
-// Booleans are stored as "true"/"false" and read ignoring case; anything else reads as fallback.
-bool ParseStoredBool(std::string_view text, bool fallback);
