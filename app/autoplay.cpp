@@ -9,6 +9,7 @@
 #include "enemies/enemy_pool.h"
 #include "core/enforce_manager.h"
 #include "platform/engine.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 #include "units/character_base.h"
 
@@ -176,8 +177,8 @@ std::map<std::string, int> WaveSummary::DamageByFamily() const
     for (int f = 0; f < CharacterBase::kFamilyCount; ++f)
     {
         std::string family(UnitGroupName(UnitGroups(f)));
-        if (Prefs().HasKey(family + "DPS"))
-            damage[family] = Prefs().GetInt(family + "DPS");
+        if (Prefs().HasKey(SaveKeys::FamilyKey(UnitGroups(f), SaveKeys::DpsSuffix)))
+            damage[family] = Prefs().GetInt(SaveKeys::FamilyKey(UnitGroups(f), SaveKeys::DpsSuffix));
     }
     return damage;
 }

@@ -5,6 +5,7 @@
 #include "lobby/select_scene.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 
 void RegisterScenes()
@@ -16,6 +17,6 @@ void RegisterScenes()
 
 void PrepareStore()
 {
-    if (!Prefs().HasKey("TutorialKey"))
-        Prefs().SetString("TutorialKey", "false");
+    if (!Prefs().HasKey(SaveKeys::TutorialKey))
+        Prefs().SetString(SaveKeys::TutorialKey, "false");
 }

@@ -2,6 +2,7 @@
 // The continue offer on the lost battle's panel: ten seconds of real time in which a rewarded
 // advertisement replays the lost wave, and the way back to the lobby.
 
+#include "core/save_keys.h"
 #include "platform/object.h"
 
 class Button;
@@ -13,7 +14,7 @@ public:
     CountdownScript();
 
     static constexpr float TotalTime = 10;
-    static constexpr const char* RetryKey = "Retry";
+    static constexpr std::string_view RetryKey = SaveKeys::Retry;
 
     // The offer is available.
     bool retry = true;

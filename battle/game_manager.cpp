@@ -18,6 +18,7 @@
 #include "platform/engine.h"
 #include "platform/rng.h"
 #include "platform/scene.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -64,12 +65,12 @@ Routine GameManager::LoadGame()
         if (BackGroundManager::Instance)
             BackGroundManager::Instance->ChangedBackGround(stage->selectStage);
     }
-    GridManager::Instance->GenerateInitialGrid(Prefs().GetInt("GridHeight", 6));
-    if (Prefs().HasKey("unitState"))
+    GridManager::Instance->GenerateInitialGrid(Prefs().GetInt(SaveKeys::GridHeight, 6));
+    if (Prefs().HasKey(SaveKeys::UnitState))
     {
         StartRoutine(SpawnManager::LoadGameState());
         // The enhancement record and the experience are restored once they are saved.
-        CountManager::Instance->Initialize(Prefs().GetInt("moveCount", 0));
+        CountManager::Instance->Initialize(Prefs().GetInt(SaveKeys::MoveCount, 0));
         if (CastleManager::Instance)
             CastleManager::Instance->LoadCastleHp();
         if (stage && IsBossWave(stage->currentWave))
@@ -87,7 +88,7 @@ Routine GameManager::LoadGame()
     // Every battle starts at normal speed.
     speedUp = true;
     GameSpeedSelect();
-    Analytics().LogEvent("stage_play", "play", Prefs().GetInt("LatestStage", 1));
+    Analytics().LogEvent("stage_play", "play", Prefs().GetInt(SaveKeys::LatestStage, 1));
     co_await NextFrame();
 }
 
@@ -141,7 +142,7 @@ Routine GameManager::ContinueOrLose()
         LoseGame();
     else
     {
-        Prefs().SetInt("VictoryValue", Prefs().GetInt("VictoryValue", 0) + 1);
+        Prefs().SetInt(SaveKeys::VictoryValue, Prefs().GetInt(SaveKeys::VictoryValue, 0) + 1);
         StageManager* stage = StageManager::Instance;
         if (stage)
             stage->SaveClearWave();
@@ -168,7 +169,7 @@ Routine GameManager::ContinueOrLose()
 void GameManager::SetWaveMoves(int moves)
 {
     moveCount = moves;
-    Prefs().SetInt("moveCount", moves);
+    Prefs().SetInt(SaveKeys::MoveCount, moves);
     CountManager::Instance->Initialize(moves);
 }
 
@@ -290,11 +291,12 @@ void GameManager::GameSpeed()
 void GameManager::ReturnRobby()
 {
     Store& store = Prefs();
-    store.DeleteKey("unitState");
-    store.DeleteKey("EnforceData");
-    store.SetInt("GridHeight", 6);
+    store.DeleteKey(SaveKeys::UnitState);
+    store.DeleteKey(SaveKeys::EnforceData);
+    store.SetInt(SaveKeys::GridHeight, 6);
     if (StageManager::Instance)
-        store.SetInt(std::to_string(StageManager::Instance->latestStage) + "Stage_ProgressWave", 1);
+        store.SetInt(SaveKeys::StageKey(StageManager::Instance->latestStage, SaveKeys::ProgressWaveSuffix),
+                     1);
     store.Save();
     Scenes().LoadScene(kSelectScene);
 }

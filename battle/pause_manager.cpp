@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -540,13 +541,14 @@ void PauseManager::Continue()
 void PauseManager::Home()
 {
     Store& store = Prefs();
-    store.DeleteKey("unitState");
-    store.DeleteKey("moveCount");
-    store.DeleteKey("GridHeight");
+    store.DeleteKey(SaveKeys::UnitState);
+    store.DeleteKey(SaveKeys::MoveCount);
+    store.DeleteKey(SaveKeys::GridHeight);
     for (UnitGroups family : EnforceManager::Instance().characterList)
-        store.DeleteKey(std::string(UnitGroupName(family)) + "DPS");
+        store.DeleteKey(SaveKeys::FamilyKey(family, SaveKeys::DpsSuffix));
     if (StageManager::Instance)
-        store.SetInt(std::to_string(StageManager::Instance->latestStage) + "Stage_ProgressWave", 1);
+        store.SetInt(SaveKeys::StageKey(StageManager::Instance->latestStage, SaveKeys::ProgressWaveSuffix),
+                     1);
     store.Save();
     Scenes().LoadScene(kSelectScene);
 }

@@ -9,6 +9,7 @@
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "units/character_pool.h"
@@ -19,11 +20,6 @@
 
 namespace
 {
-std::string StageKey(int stage, std::string_view suffix)
-{
-    return std::to_string(stage) + std::string(suffix);
-}
-
 bool IsStageBoss(const EnemyBase* enemy)
 {
     const EnemyPool* pool = EnemyPool::Instance;
@@ -43,7 +39,7 @@ StageManager::StageManager() : GameObject("StageManager")
     SelectedStages();
     _stageData = LoadCsvData("StageData");
     latestStage = selectStage;
-    currentWave = Prefs().GetInt(StageKey(selectStage, "Stage_ProgressWave"), 1);
+    currentWave = Prefs().GetInt(SaveKeys::StageKey(selectStage, SaveKeys::ProgressWaveSuffix), 1);
 }
 
 StageManager::~StageManager()
@@ -161,11 +157,11 @@ void StageManager::TryEndWave(const EnemyBase* lastEnemy)
     if (CastleStanding() && bossKill)
     {
         isBossClear = true;
-        Prefs().SetInt("KillBossValue", Prefs().GetInt("KillBossValue") + 1);
+        Prefs().SetInt(SaveKeys::KillBossValue, Prefs().GetInt(SaveKeys::KillBossValue) + 1);
     }
     if (currentWave == MaxWave() && isBossClear)
     {
-        Prefs().SetInt(StageKey(latestStage, "Stage_ClearWave"), MaxWave());
+        Prefs().SetInt(SaveKeys::StageKey(latestStage, SaveKeys::ClearWaveSuffix), MaxWave());
         StageClear();
         return;
     }
@@ -190,11 +186,11 @@ void StageManager::SaveClearWave()
     }
     else
     {
-        store.SetInt(StageKey(latestStage, "Stage_ClearWave"), currentWave);
+        store.SetInt(SaveKeys::StageKey(latestStage, SaveKeys::ClearWaveSuffix), currentWave);
         // The wave's coins and unit pieces come with the stage clear rewards.
         currentWave += 1;
     }
-    store.SetInt(StageKey(latestStage, "Stage_ProgressWave"), currentWave);
+    store.SetInt(SaveKeys::StageKey(latestStage, SaveKeys::ProgressWaveSuffix), currentWave);
     store.Save();
     UpdateWaveText();
 }
@@ -211,19 +207,19 @@ void StageManager::StageClear()
 
     Store& store = Prefs();
     const int waves = MaxWave();
-    store.SetInt(StageKey(latestStage, "Stage_ProgressWave"), 1);
-    store.SetInt(StageKey(latestStage, "Stage_ClearWave"), waves);
+    store.SetInt(SaveKeys::StageKey(latestStage, SaveKeys::ProgressWaveSuffix), 1);
+    store.SetInt(SaveKeys::StageKey(latestStage, SaveKeys::ClearWaveSuffix), waves);
     Analytics().LogEvent("stage_success", "success", latestStage);
 
     latestStage += 1;
     // Replaying an earlier stage must not take back the stages already opened.
-    store.SetInt("LatestStage", std::max(store.GetInt("LatestStage", 1), latestStage));
-    store.SetInt(StageKey(latestStage, "Stage_MaxWave"),
+    store.SetInt(SaveKeys::LatestStage, std::max(store.GetInt(SaveKeys::LatestStage, 1), latestStage));
+    store.SetInt(SaveKeys::StageKey(latestStage, SaveKeys::MaxWaveSuffix),
                  WaveCountOfStage(latestStage).value_or(maxWaveCount));
 
-    store.DeleteKey("unitState");
-    store.DeleteKey("EnforceData");
-    store.SetInt("GridHeight", 6);
+    store.DeleteKey(SaveKeys::UnitState);
+    store.DeleteKey(SaveKeys::EnforceData);
+    store.SetInt(SaveKeys::GridHeight, 6);
     store.Save();
 }
 

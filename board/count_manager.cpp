@@ -2,6 +2,7 @@
 
 #include "core/enforce_manager.h"
 #include "platform/engine.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "units/character_base.h"
@@ -45,7 +46,7 @@ void CountManager::IncreaseMoveCount(int count)
 
 void CountManager::IncrementComboCount()
 {
-    if (ParseStoredBool(Prefs().GetString("TutorialKey"), false))
+    if (ParseStoredBool(Prefs().GetString(SaveKeys::TutorialKey), false))
         return;
     TotalMoveCount += 1;
     UpdateMoveCountText();

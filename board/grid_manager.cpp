@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/render.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 #include "units/unit_art.h"
 
@@ -33,14 +34,14 @@ void GridManager::GenerateInitialGrid(int height)
     for (int y = 0; y < gridHeight; ++y)
         for (int x = 0; x < gridWidth; ++x)
             _gridCells[x][y] = MakeTile(x, y, (x + y) % 2 == 0);
-    Prefs().SetInt("GridHeight", gridHeight);
+    Prefs().SetInt(SaveKeys::GridHeight, gridHeight);
 }
 
 void GridManager::AddRow()
 {
     if (gridHeight >= MaxRows)
         return;
-    Prefs().SetInt("GridHeight", gridHeight + 1);
+    Prefs().SetInt(SaveKeys::GridHeight, gridHeight + 1);
     std::vector<std::vector<GameObject*>> cells(gridWidth, std::vector<GameObject*>(gridHeight + 1, nullptr));
     for (int x = 0; x < gridWidth; ++x)
         for (int y = 0; y < gridHeight && x < int(_gridCells.size()) && y < int(_gridCells[x].size()); ++y)

@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/rng.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "units/character_pool.h"
@@ -122,7 +123,8 @@ int GridWidth()
 
 int GridHeight()
 {
-    return GridManager::Instance ? GridManager::Instance->gridHeight : Prefs().GetInt("GridHeight", 6);
+    return GridManager::Instance ? GridManager::Instance->gridHeight
+                                 : Prefs().GetInt(SaveKeys::GridHeight, 6);
 }
 
 std::string_view Trim(std::string_view s)
@@ -190,7 +192,7 @@ std::optional<SavedUnit> ParseRecord(std::string_view record, int width, int hei
 
 SpawnManager::SpawnManager() : GameObject("SpawnManager")
 {
-    isTutorial = ParseStoredBool(Prefs().GetString("TutorialKey", "true"), true);
+    isTutorial = ParseStoredBool(Prefs().GetString(SaveKeys::TutorialKey, "true"), true);
 }
 
 SpawnManager::~SpawnManager()
@@ -276,7 +278,7 @@ Routine SpawnManager::PositionUpCharacterObject()
         // The permanent extra moves are added again by every phase start, a resumed one included.
         const int permanent = EnforceManager::Instance().permanentIncreaseMovementCount;
         const int moves = CountManager::Instance ? CountManager::Instance->TotalMoveCount : 0;
-        Prefs().SetInt("moveCount", std::max(0, moves - permanent));
+        Prefs().SetInt(SaveKeys::MoveCount, std::max(0, moves - permanent));
     }
     co_await NextFrame();
 }
@@ -518,8 +520,8 @@ void SpawnManager::TriggerOnMatchFound()
 void SpawnManager::SaveUnitState()
 {
     Store& store = Prefs();
-    if (store.HasKey("unitState"))
-        store.DeleteKey("unitState");
+    if (store.HasKey(SaveKeys::UnitState))
+        store.DeleteKey(SaveKeys::UnitState);
     std::string s;
     for (CharacterBase* unit : UnitsInUse())
     {
@@ -529,7 +531,7 @@ void SpawnManager::SaveUnitState()
         s += std::to_string(int(std::floor(p.x))) + "," + std::to_string(int(std::floor(p.y))) + "," +
              std::to_string(int(std::floor(p.z))) + ";";
     }
-    store.SetString("unitState", s);
+    store.SetString(SaveKeys::UnitState, s);
     store.Save();
 }
 
@@ -541,7 +543,7 @@ Routine SpawnManager::LoadGameState()
         pool->theFirst = false;
         for (CharacterBase* unit : pool->UsePoolCharacterList())
             CharacterPool::ReturnToPool(unit);
-        const std::string text = Prefs().GetString("unitState", "");
+        const std::string text = Prefs().GetString(SaveKeys::UnitState, "");
         std::vector<CharacterBase*> idle = pool->NotUsePoolCharacterList();
         const int width = GridWidth(), height = GridHeight();
         std::set<std::pair<int, int>> filled;

@@ -3,7 +3,8 @@
 // the code that acts reads them at the moment of use. The powers that fill them come later; for
 // now every field keeps its initial value, which is also what the lobby reads.
 
-#include "units/character_base.h"
+#include "core/unit_kinds.h"
+#include "platform/object.h"
 
 #include <map>
 #include <vector>

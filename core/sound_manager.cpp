@@ -1,5 +1,6 @@
 #include "core/sound_manager.h"
 
+#include "core/save_keys.h"
 #include "core/sound_clips.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -40,7 +41,7 @@ void PlayOn(AudioSource* source, const AudioClip& clip)
     source->Play();
 }
 
-void Flip(bool& value, const char* key)
+void Flip(bool& value, std::string_view key)
 {
     value = !value;
     Prefs().SetString(key, value ? "True" : "False");

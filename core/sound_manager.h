@@ -3,6 +3,7 @@
 // sounds, and the music and sound switches. The first one made lives across scene loads; every
 // scene builder makes one, and a later one removes itself.
 
+#include "core/save_keys.h"
 #include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -17,8 +18,8 @@ public:
     SoundManager();
     ~SoundManager() override;
 
-    static constexpr const char* MusicKey = "Music";
-    static constexpr const char* SoundKey = "Sound";
+    static constexpr std::string_view MusicKey = SaveKeys::Music;
+    static constexpr std::string_view SoundKey = SaveKeys::Sound;
 
     static constexpr const char* bgmClip = "bgmClip";             // the lobby's music
     static constexpr const char* stageFdsSound = "stageFdsSound"; // the two battle musics

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 
@@ -133,13 +134,13 @@ void CastleManager::RecoverCastleHp()
 
 void CastleManager::SaveCastleHp()
 {
-    Prefs().SetFloat("castleHP", HpPoint);
+    Prefs().SetFloat(SaveKeys::CastleHp, HpPoint);
     Prefs().Save();
 }
 
 void CastleManager::LoadCastleHp()
 {
-    HpPoint = Prefs().GetFloat("castleHP", 0);
+    HpPoint = Prefs().GetFloat(SaveKeys::CastleHp, 0);
     MaxHpPoint = EnforceManager::Instance().castleMaxHp + baseCastleHp;
     ShowBar(HpPoint);
     UpdateHpText();

@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -139,7 +140,7 @@ void EnemyBase::ReceiveDamage(EnemyBase* detectEnemy, float damage, CharacterBas
         return;
     if (atkUnit)
     {
-        std::string key = std::string(UnitGroupName(atkUnit->unitGroup)) + "DPS";
+        std::string key = SaveKeys::FamilyKey(atkUnit->unitGroup, SaveKeys::DpsSuffix);
         Prefs().SetInt(key, Prefs().GetInt(key) + amount);
         Prefs().Save();
     }
@@ -190,7 +191,7 @@ void EnemyBase::EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* chara
     detectedEnemy->BleedStatus(false, characterBase);
 
     // A castle crash counts as a kill for the quests.
-    Prefs().SetInt("KillEnemyValue", Prefs().GetInt("KillEnemyValue") + 1);
+    Prefs().SetInt(SaveKeys::KillEnemyValue, Prefs().GetInt(SaveKeys::KillEnemyValue) + 1);
     if (StageManager::Instance)
         StageManager::Instance->EnemyDestroyEvent(detectedEnemy);
     if (EnemyPool::Instance)

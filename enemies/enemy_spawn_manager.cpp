@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/rng.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "units/character_pool.h"
@@ -227,16 +228,16 @@ void EnemySpawnManager::SaveEnemyClassList()
     std::string names;
     for (EnemyClasses cls : _enemyClassList)
         names += (names.empty() ? "" : ",") + std::string(EnemyClassName(cls));
-    Prefs().SetString("EnemyClassList", names);
+    Prefs().SetString(SaveKeys::EnemyClassList, names);
     Prefs().Save();
 }
 
 void EnemySpawnManager::LoadEnemyClassList()
 {
-    if (!Prefs().HasKey("EnemyClassList"))
+    if (!Prefs().HasKey(SaveKeys::EnemyClassList))
         return;
     _enemyClassList.clear();
-    std::string names = Prefs().GetString("EnemyClassList");
+    std::string names = Prefs().GetString(SaveKeys::EnemyClassList);
     if (names.empty())
         return;
     for (const std::string& name : SplitFields(names))

@@ -4,6 +4,7 @@
 #include "platform/art.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/tween.h"
 #include "units/character_pool.h"
@@ -50,12 +51,12 @@ const GradeBacks& Backs()
 
 int RecordedDamage(UnitGroups family)
 {
-    return Prefs().GetInt(std::string(UnitGroupName(family)) + "DPS", 0);
+    return Prefs().GetInt(SaveKeys::FamilyKey(family, SaveKeys::DpsSuffix), 0);
 }
 
 std::string DamageKey(UnitGroups family)
 {
-    return std::string(UnitGroupName(family)) + "DPS";
+    return SaveKeys::FamilyKey(family, SaveKeys::DpsSuffix);
 }
 
 // Fixed point with two decimals of value / divisor, rounded half up in whole numbers: a float

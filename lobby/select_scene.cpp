@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 
@@ -22,12 +23,12 @@ Button* LobbyButton(const char* name, const char* caption, Vec2 at, Color color)
 void StartStage()
 {
     Store& store = Prefs();
-    if (store.HasKey("Retry"))
-        store.SetInt("Retry", 1);
-    store.DeleteKey("unitState");
-    store.DeleteKey("EnforceData");
-    store.SetInt(std::to_string(MainPanelSelectStage()) + "Stage_ProgressWave", 1);
-    store.SetInt("GridHeight", 6);
+    if (store.HasKey(SaveKeys::Retry))
+        store.SetInt(SaveKeys::Retry, 1);
+    store.DeleteKey(SaveKeys::UnitState);
+    store.DeleteKey(SaveKeys::EnforceData);
+    store.SetInt(SaveKeys::StageKey(MainPanelSelectStage(), SaveKeys::ProgressWaveSuffix), 1);
+    store.SetInt(SaveKeys::GridHeight, 6);
     store.Save();
     Scenes().LoadScene(kBattleScene);
 }
@@ -35,7 +36,7 @@ void StartStage()
 
 int MainPanelSelectStage()
 {
-    return Prefs().GetInt("LatestStage", 1);
+    return Prefs().GetInt(SaveKeys::LatestStage, 1);
 }
 
 void BuildSelectScene()
@@ -55,6 +56,6 @@ void BuildSelectScene()
     start->onClick.AddListener(StartStage);
     Button* resume = LobbyButton("ContinueButton", "Continue", {0, -150}, Color::Hex(0x3f7fcf));
     resume->onClick.AddListener([] { Scenes().LoadScene(kBattleScene); });
-    resume->SetActive(Prefs().HasKey("unitState"));
+    resume->SetActive(Prefs().HasKey(SaveKeys::UnitState));
     Instantiate<OptionManager>();
 }

@@ -6,19 +6,12 @@
 #include "platform/store.h"
 #include "platform/tween.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 
 std::vector<GameObject*> CharacterBase::DetectedEnemies;
 
 namespace
 {
-constexpr std::array<std::string_view, 12> kGroupNames = {
-    "Octopus", "Ogre",     "DeathChiller", "Orc",       "Fishman", "Skeleton",
-    "Phoenix", "Beholder", "Cobra",        "Berserker", "DarkElf", "None",
-};
-
 constexpr int kTopCostLevel = 13;
 
 // Pieces and coins for the next collection level, by level (1 to 13) and grade; 0 where a grade
@@ -81,53 +74,21 @@ bool IsStarter(UnitGroups group)
            group == UnitGroups::Skeleton;
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::ranges::equal(a, b,
-                              [](char x, char y) {
-                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                         std::tolower(static_cast<unsigned char>(y));
-                              });
-}
-
 // Stand-in until the wallet exists: the balance lives under "Coins" and is written at once.
 void SpendCoins(int cost)
 {
-    Prefs().SetInt("Coins", Prefs().GetInt("Coins", 0) - cost);
+    Prefs().SetInt(SaveKeys::Coins, Prefs().GetInt(SaveKeys::Coins, 0) - cost);
 }
 
-constexpr const char* kUseCoinCounter = "UseCoinValue";
 constexpr int kFirstSkillLevel = 1;
 constexpr int kLastSkillLevel = 13;
 } // namespace
 
-std::string_view UnitGroupName(UnitGroups group)
-{
-    return kGroupNames[static_cast<size_t>(group)];
-}
-
-std::optional<UnitGroups> ParseUnitGroup(std::string_view name)
-{
-    for (size_t i = 0; i < kGroupNames.size(); ++i)
-        if (EqualsIgnoringCase(name, kGroupNames[i]))
-            return static_cast<UnitGroups>(i);
-    return std::nullopt;
-}
-
-bool ParseStoredBool(std::string_view text, bool fallback)
-{
-    if (EqualsIgnoringCase(text, "true"))
-        return true;
-    if (EqualsIgnoringCase(text, "false"))
-        return false;
-    return fallback;
-}
-
 CharacterBase::CharacterBase(std::string name) : GameObject(std::move(name)) {}
 
-std::string CharacterBase::Key(UnitGroups group, const char* suffix)
+std::string CharacterBase::Key(UnitGroups group, std::string_view suffix)
 {
-    return std::string(UnitGroupName(group)) + suffix;
+    return SaveKeys::FamilyKey(group, suffix);
 }
 
 int CharacterBase::UnitPieceMaxPiece() const
@@ -167,7 +128,7 @@ int CharacterBase::MaxPuzzleLevel() const
 void CharacterBase::Initialize()
 {
     Store& store = Prefs();
-    const bool tutorial = ParseStoredBool(store.GetString("TutorialKey", "true"), true);
+    const bool tutorial = ParseStoredBool(store.GetString(SaveKeys::TutorialKey, "true"), true);
     if (!tutorial)
     {
         selected = ParseStoredBool(store.GetString(Key(unitGroup, SelectKey), "false"), false);
@@ -254,6 +215,6 @@ Routine CharacterBase::UnitLevelUp(UnitGroups unitGroups)
     store.SetInt(Key(unitGroups, PieceKey), UnitPieceCount);
     store.Save();
     Initialize();
-    store.SetInt(kUseCoinCounter, store.GetInt(kUseCoinCounter, 0) + cost);
+    store.SetInt(SaveKeys::UseCoinValue, store.GetInt(SaveKeys::UseCoinValue, 0) + cost);
     co_await NextFrame();
 }

@@ -4,6 +4,8 @@
 // board, with the statistics their family computes from board level, collection level and the
 // battle's enhancements).
 
+#include "core/save_keys.h"
+#include "core/unit_kinds.h"
 #include "platform/bitmap.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -17,62 +19,21 @@
 class CharacterBase : public GameObject
 {
 public:
-    enum class UnitGroups
-    {
-        Octopus = 0,
-        Ogre = 1,
-        DeathChiller = 2,
-        Orc = 3,
-        Fishman = 4,
-        Skeleton = 5,
-        Phoenix = 6,
-        Beholder = 7,
-        Cobra = 8,
-        Berserker = 9,
-        DarkElf = 10,
-        None = 11, // the treasure piece
-    };
-    enum class UnitGrades
-    {
-        G = 0,
-        B = 1,
-        P = 2
-    };
+    using UnitGroups = ::UnitGroups;
+    using UnitGrades = ::UnitGrades;
     enum class Types
     {
         Character = 0,
         Treasure = 1
     };
-    enum class UnitAtkTypes
-    {
-        None = 0,
-        Projectile = 1,
-        GuideProjectile = 2,
-        Circle = 3
-    };
-    enum class UnitProperties
-    {
-        Darkness = 0,
-        Physics = 1,
-        Water = 2,
-        Poison = 3,
-        Fire = 4,
-        None = 5
-    };
-    enum class UnitEffects
-    {
-        Slow = 0,
-        Bleed = 1,
-        Poison = 2,
-        Burn = 3,
-        Bind = 4,
-        None = 5
-    };
+    using UnitAtkTypes = ::UnitAtkTypes;
+    using UnitProperties = ::UnitProperties;
+    using UnitEffects = ::UnitEffects;
 
-    static constexpr const char* LevelKey = "level";
-    static constexpr const char* SelectKey = "Select";
-    static constexpr const char* UnLockKey = "Unlock";
-    static constexpr const char* PieceKey = "Piece";
+    static constexpr std::string_view LevelKey = SaveKeys::LevelSuffix;
+    static constexpr std::string_view SelectKey = SaveKeys::SelectSuffix;
+    static constexpr std::string_view UnLockKey = SaveKeys::UnlockSuffix;
+    static constexpr std::string_view PieceKey = SaveKeys::PieceSuffix;
     static constexpr int kFamilyCount = 11;
 
     explicit CharacterBase(std::string name);
@@ -141,15 +102,5 @@ public:
     Routine UnitLevelUp(UnitGroups unitGroups);
 
     // The per-family key "{0}{1}", e.g. "OgreUnlock".
-    static std::string Key(UnitGroups group, const char* suffix);
+    static std::string Key(UnitGroups group, std::string_view suffix);
 };
-
-using UnitGroups = CharacterBase::UnitGroups;
-using UnitGrades = CharacterBase::UnitGrades;
-
-// Names as stored ("Octopus" ... "DarkElf", "None").
-std::string_view UnitGroupName(UnitGroups group);
-// Any case; nullopt for a name that is no family (and not "None").
-std::optional<UnitGroups> ParseUnitGroup(std::string_view name);
-// Booleans are stored as "true"/"false" and read ignoring case; anything else reads as fallback.
-bool ParseStoredBool(std::string_view text, bool fallback);
