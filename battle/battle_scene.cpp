@@ -1,5 +1,6 @@
 #include "battle/battle_scene.h"
 
+#include "battle/battle_connections.h"
 #include "battle/background_manager.h"
 #include "battle/camera_manager.h"
 #include "board/count_manager.h"
@@ -147,5 +148,6 @@ void BuildBattleScene()
     Instantiate<PauseManager>();
     SwipeManager::Instance->pausePanel = PauseManager::Instance->pausePanel;
 
+    ConnectBattleManagers();
     game->StartRoutine(game->LoadGame());
 }

@@ -1,6 +1,7 @@
 // A battle phase at double speed with 200 enemies walking every zone's path over a full board:
 // the frame's cost, its worst frame, the routines it keeps alive and whether it reaches the heap.
 
+#include "battle/battle_connections.h"
 #include "bench/alloc_counter.h"
 #include "bench/enemy_wave.h"
 #include "enemies/castle_manager.h"
@@ -47,6 +48,7 @@ struct BattleField : BoardScene
         enemies->Fill();
         spawner = Instantiate<EnemySpawnManager>();
         patterns = Instantiate<EnemyPatternManager>();
+        ConnectBattleManagers();
         Time().timeScale = 2;
     }
 

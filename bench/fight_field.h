@@ -3,6 +3,7 @@
 // powers firing at 200 enemies that never die, at double speed, waves renewed before they reach
 // the castle.
 
+#include "battle/battle_connections.h"
 #include "bench/enemy_wave.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pattern_manager.h"
@@ -66,6 +67,7 @@ struct FightField : BoardScene
         Instantiate<AtkManager>();
         Instantiate<DamagePopup>();
         Instantiate<FxManager>();
+        ConnectBattleManagers();
         Time().timeScale = 2;
         NewWave();
         AtkManager::Instance->CheckForAttack();

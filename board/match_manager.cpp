@@ -1,11 +1,9 @@
 #include "board/match_manager.h"
 
 #include "board/count_manager.h"
-#include "battle/game_manager.h"
 #include "core/sound_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
-#include "growth/common_reward_manager.h"
 #include "core/enforce_manager.h"
 #include "platform/render.h"
 #include "platform/rng.h"
@@ -53,8 +51,7 @@ void Sound(int n)
 
 void Queue(CharacterBase* treasure)
 {
-    if (CommonRewardManager::Instance)
-        CommonRewardManager::Instance->PendingTreasure.push_back(treasure);
+    MatchManager::Instance->onTreasureMerged.Invoke(treasure);
 }
 
 // Up to n levels with one grow-and-back animation; never past the grade's highest level, which a
@@ -281,7 +278,7 @@ bool MatchManager::IsMatched(CharacterBase* swapCharacter)
         return false;
     }
 
-    if (!(GameManager::Instance && GameManager::Instance->IsBattle))
+    if (!battle.IsBattle())
     {
         spawn->count += 1;
         if (spawn->count >= 2 && CountManager::Instance)

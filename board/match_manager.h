@@ -2,7 +2,9 @@
 // Lines and crosses of like units (same family, same board level) merge into fewer units of a
 // higher level; treasure pieces merge into boxes opened once the board settles.
 
+#include "core/battle_hooks.h"
 #include "platform/instance.h"
+#include "platform/signal.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "units/character_base.h"
@@ -33,6 +35,11 @@ class MatchManager : public GameObject, public SingleInstance<MatchManager>
 public:
     MatchManager();
     ~MatchManager() override;
+
+    // The battle around the board, and the treasure piece a merge leaves to be opened as a box
+    // (connected by the battle scene).
+    BattleHooks battle;
+    Signal<CharacterBase*> onTreasureMerged;
 
     static constexpr int kEffectCount = 20;
     std::vector<MergeEffect*> mergeEffectList;

@@ -1,11 +1,9 @@
 #include "board/spawn_manager.h"
 
 #include "board/count_manager.h"
-#include "battle/game_manager.h"
 #include "board/grid_manager.h"
 #include "board/match_manager.h"
 #include "board/swipe_manager.h"
-#include "growth/common_reward_manager.h"
 #include "core/enforce_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -79,11 +77,6 @@ std::vector<CharacterBase*> UnitsInUse()
 {
     return CharacterPool::Instance ? CharacterPool::Instance->UsePoolCharacterList()
                                    : std::vector<CharacterBase*>{};
-}
-
-bool BoxOpen()
-{
-    return CommonRewardManager::Instance && CommonRewardManager::Instance->isOpenBox;
 }
 
 bool NoMovesLeft()
@@ -195,6 +188,11 @@ SpawnManager::SpawnManager() : GameObject("SpawnManager")
     isTutorial = ParseStoredBool(Prefs().GetString(SaveKeys::TutorialKey, "true"), true);
 }
 
+bool SpawnManager::BoxIsOpen() const
+{
+    return isBoxOpen && isBoxOpen();
+}
+
 SpawnManager::~SpawnManager()
 {
 }
@@ -255,25 +253,23 @@ Routine SpawnManager::PositionUpCharacterObject()
     else
     {
         count = 0;
-        CommonRewardManager* rewards = CommonRewardManager::Instance;
-        if (rewards && !rewards->PendingTreasure.empty())
-            co_await rewards->EnqueueTreasure();
+        if (openBoxes)
+            co_await openBoxes();
         if (isTutorial)
             TriggerOnMatchFound();
         SetBusy(false);
     }
 
-    if (NoMovesLeft() && !BoxOpen())
+    if (NoMovesLeft() && !BoxIsOpen())
     {
         co_await WaitForSecondsRealtime(kBattleStartWait);
-        if (NoMovesLeft() && !BoxOpen() && GameManager::Instance)
-            co_await GameManager::Instance->Count0Call();
+        if (NoMovesLeft() && !BoxIsOpen() && onMovesSpent)
+            co_await onMovesSpent();
     }
     hold.Release();
 
-    if (GameManager::Instance && GameManager::Instance->isInitWave)
+    if (takeWaveStart && takeWaveStart())
     {
-        GameManager::Instance->isInitWave = false;
         SaveUnitState();
         // The permanent extra moves are added again by every phase start, a resumed one included.
         const int permanent = EnforceManager::Instance().permanentIncreaseMovementCount;

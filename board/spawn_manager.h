@@ -58,6 +58,15 @@ public:
     SpawnManager();
     ~SpawnManager() override;
 
+    // What the settle cycle asks of the battle around the board, connected by the battle scene:
+    // whether a treasure box is open, opening the boxes merged since the player's action, the
+    // battle phase once the moves are spent, and whether this quiet board is the first after a
+    // wave's end (true once; that board is saved).
+    std::function<bool()> isBoxOpen;
+    std::function<Routine()> openBoxes;
+    std::function<Routine()> onMovesSpent;
+    std::function<bool()> takeWaveStart;
+
     bool isTutorial = false;
     int _currentGroupIndex = 0;
     // Units to test for matches at the end of a settle cycle; may hold repeats and empty entries.
@@ -102,6 +111,7 @@ public:
     bool TileTaken(int x, int y) const;
 
 private:
+    bool BoxIsOpen() const;
     Routine ProcessQueue();
     // Brings a board that stopped short of full (or over it) back to one unit per tile; false when
     // nothing could be done (the pool has no unit left to give).

@@ -1,11 +1,9 @@
 #include "board/swipe_manager.h"
 
 #include "board/count_manager.h"
-#include "battle/game_manager.h"
 #include "core/sound_manager.h"
 #include "board/match_manager.h"
 #include "board/spawn_manager.h"
-#include "growth/common_reward_manager.h"
 #include "core/enforce_manager.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -33,16 +31,6 @@ constexpr float kHighlightSeconds = 2.0f;
 constexpr float kAxisTravel = 0.5f; // world units along x or y a swipe needs besides its length
 constexpr int kLastHoldlessTutorialStep = 6;
 constexpr int kGaugeSortingOrder = 50; // above the units and their covers
-
-bool BoxOpen()
-{
-    return CommonRewardManager::Instance && CommonRewardManager::Instance->isOpenBox;
-}
-
-bool BattleRunning()
-{
-    return GameManager::Instance && GameManager::Instance->IsBattle;
-}
 
 std::vector<CharacterBase*> UnitsInUse()
 {
@@ -136,6 +124,11 @@ bool SwipeManager::PanelShown() const
     return Shown(levelUpPanel) || Shown(commonPanel) || Shown(pausePanel);
 }
 
+bool SwipeManager::BoxIsOpen() const
+{
+    return isBoxOpen && isBoxOpen();
+}
+
 bool SwipeManager::CanMove() const
 {
     return CountManager::Instance && CountManager::Instance->CanMove();
@@ -148,7 +141,7 @@ Vec2 SwipeManager::GetTouchPoint() const
 
 void SwipeManager::HandleTouchDown(Vec2 point)
 {
-    if (isBusy || BoxOpen())
+    if (isBusy || BoxIsOpen())
         return;
     if (SoundManager::Instance)
         SoundManager::Instance->PlaySound(SoundManager::touchUnitSound);
@@ -171,7 +164,7 @@ void SwipeManager::HandleTouchDown(Vec2 point)
 
 void SwipeManager::HandleDrag(Vec2 point)
 {
-    if (isBusy || BoxOpen())
+    if (isBusy || BoxIsOpen())
         return;
     SpawnManager::Instance->count = 0;
     Vec2 swipe = point - _firstTouchPosition;
@@ -188,7 +181,7 @@ void SwipeManager::HandleDrag(Vec2 point)
 void SwipeManager::HandleTouchUp()
 {
     ScaleObject(_startObject, 1, kPickDuration);
-    if (!_isSwipe && _startObject && !BattleRunning())
+    if (!_isSwipe && _startObject && !battle.IsBattle())
         StartFindUnit(_startObject);
     for (CharacterBase* unit : UnitsInUse())
         if (unit->IsClicked)
@@ -253,7 +246,7 @@ bool SwipeManager::TutorialAccepts(int step, Tile from, float angle)
 
 void SwipeManager::Swipe(Vec2 swipe)
 {
-    if (isBusy || BoxOpen() || !_startObject)
+    if (isBusy || BoxIsOpen() || !_startObject)
         return;
     float angle = std::atan2(swipe.y, swipe.x) * 180.0f / std::numbers::pi_v<float>;
     if (angle < 0)
@@ -285,7 +278,7 @@ void SwipeManager::ScaleObject(GameObject* obj, float scale, float duration)
 
 Routine SwipeManager::SwitchAndMatches(CharacterBase* start, CharacterBase* end)
 {
-    if (!start || !end || isBusy || BoxOpen())
+    if (!start || !end || isBusy || BoxIsOpen())
         co_return;
     isBusy = true;
     SpawnManager::Instance->count = 0;
@@ -310,7 +303,7 @@ Routine SwipeManager::MatchesCheck(CharacterBase* unit)
 Routine SwipeManager::NullSwap(CharacterBase* start, int endX, int endY)
 {
     // Below the bottom row there is nowhere to go: nothing happens and no move is spent.
-    if (!start || isBusy || BoxOpen() || endY < 0)
+    if (!start || isBusy || BoxIsOpen() || endY < 0)
         co_return;
     isBusy = true;
     SpawnManager::Instance->count = 0;

@@ -2,12 +2,14 @@
 // The player's finger on the board: swap with a neighbour, swipe off the board, hold to remove,
 // tap to highlight like units.
 
+#include "core/battle_hooks.h"
 #include "platform/instance.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "units/character_base.h"
 
+#include <functional>
 #include <vector>
 
 class SwipeManager : public GameObject, public SingleInstance<SwipeManager>
@@ -16,6 +18,10 @@ public:
     SwipeManager();
     ~SwipeManager() override;
 
+    // The battle around the board and whether a treasure box is open, connected by the battle
+    // scene: no gesture starts in the battle phase or while a box is open.
+    BattleHooks battle;
+    std::function<bool()> isBoxOpen;
     // True while the board settles or a merge runs; no gesture starts then.
     bool isBusy = false;
     float minSwipeLength = 0.4f; // world units
@@ -55,6 +61,7 @@ public:
     static bool TutorialAccepts(int step, Tile from, float angleDegrees);
 
 private:
+    bool BoxIsOpen() const;
     bool PanelShown() const;
     void HideHighlight();
     CharacterBase* _startObject = nullptr;

@@ -1,7 +1,5 @@
 #include "enemies/castle_manager.h"
 
-#include "battle/background_manager.h"
-#include "battle/game_manager.h"
 #include "core/sound_manager.h"
 #include "enemies/castle_art.h"
 #include "enemies/enemy_base.h"
@@ -175,12 +173,9 @@ void CastleManager::OnTriggerEnter(GameObject& other)
 
     if (HpPoint <= 0)
     {
-        if (BackGroundManager* background = BackGroundManager::Instance)
-            background->Lose(background->index);
         HpPoint = 0;
         ShowBar(0);
         UpdateHpText();
-        if (GameManager* game = GameManager::Instance)
-            game->StartRoutine(game->ContinueOrLose());
+        onDestroyed.Invoke();
     }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/instance.h"
 #include "platform/object.h"
+#include "platform/signal.h"
 #include "platform/tween.h"
 
 class Slider;
@@ -25,6 +26,9 @@ public:
     float HpPoint = 0;
     float MaxHpPoint = 0;
     float baseCastleHp = 1000;
+    // The hit points reached 0: the ruin is shown and the battle flow offers the continue or ends
+    // the battle (connected by the battle scene).
+    Signal<> onDestroyed;
     // An enemy touched the castle since the battle flow last cleared it.
     bool TookDamageLastWave = false;
     // Set on contact while the Berserker castle power is held; the battle flow clears it.

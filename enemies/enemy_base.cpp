@@ -1,6 +1,5 @@
 #include "enemies/enemy_base.h"
 
-#include "battle/stage_manager.h"
 #include "enemies/enemy_pool.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -10,8 +9,6 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
-#include "fight/damage_popup.h"
-#include "fight/fx_manager.h"
 #include "enemies/enemy_status.h"
 
 #include <algorithm>
@@ -93,7 +90,8 @@ void EnemyBase::Initialize()
 void EnemyBase::LoadEnemyHealthData()
 {
     std::optional<std::string> text = GameAssets().LoadText("EnemyHpData");
-    if (!StageManager::Instance)
+    EnemyPool* pool = EnemyPool::Instance;
+    if (!pool || !pool->stageWave)
         return;
     if (!text)
     {
@@ -101,8 +99,7 @@ void EnemyBase::LoadEnemyHealthData()
         return;
     }
     std::vector<std::string> lines = SplitLinesLF(*text);
-    const int stage = StageManager::Instance->latestStage;
-    const int wave = StageManager::Instance->currentWave;
+    const auto [stage, wave] = pool->stageWave();
 
     // A stage or wave past the table's end takes the last value there is, so a short table never
     // stops a battle.
@@ -131,8 +128,8 @@ void EnemyBase::ReceiveDamage(EnemyBase* detectEnemy, float damage, CharacterBas
 {
     const int amount = int(damage);
     // Even a hit on an enemy that is gone shows its number.
-    if (DamagePopup::Instance)
-        DamagePopup::Instance->StartRoutine(DamagePopup::Instance->DamageTextPopup(detectEnemy, amount));
+    if (EnemyPool::Instance)
+        EnemyPool::Instance->onEnemyDamaged.Invoke(detectEnemy, amount);
     (void)reason; // experience per kill reason comes with the experience system
     // An enemy already back in the pool (killed earlier this frame) must not die a second time,
     // count a second kill or end the wave twice.
@@ -164,8 +161,8 @@ void EnemyBase::EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* chara
     if (characterBase)
         characterBase->AttackCounts.erase(detectedEnemy);
     // Removing it from the unit's detection list comes with the attacks.
-    if (FxManager::Instance)
-        FxManager::Instance->DeadEffect(detectedEnemy->Position());
+    if (EnemyPool::Instance)
+        EnemyPool::Instance->onEnemyKilled.Invoke(detectedEnemy);
     // Its burn routine has just been stopped; stacks left behind would make the next spawn of this
     // object burn harder.
     detectedEnemy->_burnStacks = 0;
@@ -192,10 +189,11 @@ void EnemyBase::EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* chara
 
     // A castle crash counts as a kill for the quests.
     Prefs().SetInt(SaveKeys::KillEnemyValue, Prefs().GetInt(SaveKeys::KillEnemyValue) + 1);
-    if (StageManager::Instance)
-        StageManager::Instance->EnemyDestroyEvent(detectedEnemy);
-    if (EnemyPool::Instance)
-        EnemyPool::Instance->ReturnToPool(detectedEnemy);
+    if (EnemyPool* pool = EnemyPool::Instance)
+    {
+        pool->onEnemyRemoved.Invoke(detectedEnemy);
+        pool->ReturnToPool(detectedEnemy);
+    }
     else
         detectedEnemy->SetActive(false);
 }

@@ -1,6 +1,5 @@
 #include "enemies/enemy_pattern_manager.h"
 
-#include "battle/game_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_art.h"
 #include "core/enforce_manager.h"
@@ -78,14 +77,6 @@ Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep)
     if (distance <= maxStep || distance == 0)
         return to;
     return from + delta * (maxStep / distance);
-}
-
-Routine WaitForPanels()
-{
-    if (GameManager::Instance)
-        co_await GameManager::Instance->WaitForPanelToClose();
-    else
-        co_await NextFrame();
 }
 } // namespace
 
@@ -192,12 +183,12 @@ Routine EnemyPatternManager::Walk(EnemyBase* enemy, std::vector<Vec3> targets, b
     size_t current = 0;
     while (true)
     {
-        if (!GameManager::Instance || !GameManager::Instance->IsBattle)
+        if (!battle.IsBattle())
         {
             StopBobbing(enemy);
             co_return;
         }
-        co_await WaitForPanels();
+        co_await battle.WaitForPanels();
         if (_walkIds[enemy] != walkId)
             co_return;
         // The death clean-up clears isDead at once and hides the enemy for reuse, so a hidden
@@ -270,7 +261,7 @@ Routine EnemyPatternManager::WalkingEffect(GameObject* child)
     Vec3 scaleTarget = scale + kBobScale;
     while (true)
     {
-        co_await WaitForPanels();
+        co_await battle.WaitForPanels();
         // Finish the last swing first, so two tweens never pull one value.
         Bobbing& running = _bobbing[child];
         running.move.Complete();

@@ -4,6 +4,7 @@
 // freeze, stun). Every routine runs on this manager and ends by itself when its enemy is gone.
 
 #include "enemies/enemy_base.h"
+#include "core/battle_hooks.h"
 #include "platform/instance.h"
 #include "platform/math.h"
 #include "platform/object.h"
@@ -22,6 +23,8 @@ public:
     EnemyPatternManager();
     ~EnemyPatternManager() override;
 
+    // The battle around the walks, connected by the battle scene.
+    BattleHooks battle;
     // Global speed multiplier of every walk.
     float moveSpeedOffset = 1;
 

@@ -2,9 +2,11 @@
 // The battle's enemies: a number of hidden objects per normal class made when the scene starts, one
 // object per boss class, handed out by class and made available again at the start of each wave.
 
-#include "platform/instance.h"
 #include "enemies/enemy_base.h"
+#include "platform/instance.h"
+#include "platform/signal.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +33,19 @@ public:
     // Handed out and not yet destroyed: the wave's live enemies.
     std::vector<EnemyBase*> enemyBases;
     std::vector<EnemyBase*> bossList;
+
+    // What the battle hears of its enemies and tells them, connected by the battle scene: a hit's
+    // damage (also on an enemy already gone), a death by a unit's hand before the clean-up, the
+    // removal of a dead or crashed enemy from the field, and the stage and wave whose health new
+    // enemies take (without it they keep the health they have).
+    Signal<EnemyBase*, int> onEnemyDamaged;
+    Signal<EnemyBase*> onEnemyKilled;
+    Signal<EnemyBase*> onEnemyRemoved;
+    struct StageWave
+    {
+        int stage = 0, wave = 0;
+    };
+    std::function<StageWave()> stageWave;
 
     // Once per battle scene, before the first frame.
     void Fill();

@@ -1,8 +1,5 @@
 #include "enemies/enemy_spawn_manager.h"
 
-#include "battle/game_manager.h"
-#include "battle/stage_manager.h"
-#include "board/grid_manager.h"
 #include "enemies/enemy_art.h"
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_pool.h"
@@ -147,9 +144,9 @@ Routine EnemySpawnManager::SpawnBoss(std::optional<EnemyClasses> bossClass, Spaw
             continue;
         }
         boss->SetActive(true);
-        if (GameManager::Instance)
+        if (bossSpawnArea)
         {
-            Vec3 area = GameManager::Instance->bossSpawnArea;
+            Vec3 area = bossSpawnArea();
             boss->SetPosition({std::trunc(area.x), std::trunc(area.y), std::trunc(area.z)});
         }
         if (EnemyPatternManager::Instance)
@@ -167,11 +164,11 @@ Vec3 EnemySpawnManager::GetRandomPointInBounds(SpawnZones zone)
 {
     const bool addRow = EnforceManager::Instance().addRow;
     auto sideY = [addRow] { return float(Rng().Range(addRow ? 6 : 7, 9)) + 0.5f; };
-    const float gridHeight = GridManager::Instance ? float(GridManager::Instance->gridHeight) : 0;
+    const float gridHeight = boardHeight ? float(boardHeight()) : 0;
     switch (zone)
     {
     case SpawnZones::A:
-        if (StageManager::Instance && StageManager::Instance->currentWave <= 3)
+        if (currentWave && currentWave() <= 3)
         {
             // The first waves fall on units that have merged: only those attack.
             std::vector<CharacterBase*> merged;

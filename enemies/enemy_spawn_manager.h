@@ -8,6 +8,7 @@
 #include "platform/bitmap.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     Vec3 spawnZoneB{kZoneBX, 0};
     Vec3 spawnZoneC{kZoneCX, 0};
     Vec3 spawnZoneD{0, kZoneDY};
+    // What the spawns ask of the battle and the board, connected by the battle scene: where the
+    // boss enters, the wave being played (1 ...), and the board's rows.
+    std::function<Vec3()> bossSpawnArea;
+    std::function<int()> currentWave;
+    std::function<int()> boardHeight;
     // Enemies a running group has still to put on the field; a wave never ends while it is above 0.
     int pendingSpawns = 0;
 

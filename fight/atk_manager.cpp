@@ -1,6 +1,5 @@
 #include "fight/atk_manager.h"
 
-#include "battle/game_manager.h"
 #include "core/sound_manager.h"
 #include "core/enforce_manager.h"
 #include "platform/render.h"
@@ -61,11 +60,6 @@ AtkManager::~AtkManager()
 {
 }
 
-GameManager* AtkManager::Game() const
-{
-    return gameManager ? gameManager : GameManager::Instance;
-}
-
 WeaponsPool* AtkManager::Pool() const
 {
     return weaponsPool ? weaponsPool : WeaponsPool::Instance;
@@ -94,9 +88,9 @@ Routine AtkManager::AtkMotion(CharacterBase* unit)
 {
     const float interval = AttackInterval(*unit);
     _intervals[unit] = interval;
-    while (Game() && Game()->IsBattle)
+    while (battle.IsBattle())
     {
-        co_await Game()->WaitForPanelToClose();
+        co_await battle.WaitForPanels();
         enemyList = unit->DetectEnemies();
         const bool found = !enemyList.empty();
         SetDrawingOrder(*unit, found);

@@ -2,6 +2,7 @@
 // The battle phase's attacks: one routine per unit of board level 2 or more, each looking for
 // enemies in its unit's area and firing the family's weapon at the unit's interval.
 
+#include "core/battle_hooks.h"
 #include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/routine.h"
@@ -13,7 +14,6 @@
 #include <vector>
 
 class CharacterPool;
-class GameManager;
 
 // Names one shot: the firing unit and the weapon kind.
 struct AttackData
@@ -38,7 +38,8 @@ public:
     // Scene references; null means the scene's single instance of each.
     CharacterPool* characterPool = nullptr;
     WeaponsPool* weaponsPool = nullptr;
-    GameManager* gameManager = nullptr;
+    // The battle around the scheduler, connected by the battle scene.
+    BattleHooks battle;
     // The battle-wide interval factor.
     float attackRate = 1;
 
@@ -82,7 +83,6 @@ private:
     void FireDarkElfShots(CharacterBase* unit, const std::vector<Shot>& shots);
     // Readies a weapon object the pool handed out, puts it in play and starts its flight.
     void Launch(GameObject* obj, CharacterBase* unit, std::optional<Vec2> direction);
-    GameManager* Game() const;
     WeaponsPool* Pool() const;
 
     std::map<const CharacterBase*, float> _intervals;

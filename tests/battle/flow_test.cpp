@@ -1,6 +1,7 @@
 // The battle controller's wave cycle, the lose panel's continue offer and the lobby stand-in,
 // driven by frames on a headless engine.
 
+#include "battle/battle_connections.h"
 #include "board/count_manager.h"
 #include "battle/countdown_script.h"
 #include "battle/game_manager.h"
@@ -93,6 +94,7 @@ struct Flow : ::testing::Test
         castle = Instantiate<CastleManager>();
         game->bossArea = Instantiate<GameObject>("BossMarker");
         game->bossArea->SetActive(false);
+        ConnectBattleManagers();
         game->StartRoutine(game->LoadGame());
         ASSERT_GT(RunUntilQuiet(), 0);
     }

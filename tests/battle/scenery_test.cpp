@@ -1,6 +1,7 @@
 // The battle screen's two framings and the stage's picture set: the camera's animations, the
 // backdrop's layouts, which set each stage shows, the board's tiles and the fallen castle.
 
+#include "battle/battle_connections.h"
 #include "battle/backdrop_art.h"
 #include "battle/background_manager.h"
 #include "battle/camera_manager.h"
@@ -163,6 +164,7 @@ TEST_F(Scenery, TheFirstBoardOfABattleShowsTheStagesTiles)
     auto* background = Instantiate<BackGroundManager>();
     GiveTestSets(*background);
     auto* game = Instantiate<GameManager>();
+    ConnectBattleManagers();
     game->StartRoutine(game->LoadGame());
 
     ASSERT_EQ(grid->gridHeight, 6);
@@ -186,6 +188,7 @@ struct SceneryCastle : Scenery
         castle = Instantiate<CastleManager>();
         background = Instantiate<BackGroundManager>();
         GiveTestSets(*background);
+        ConnectBattleManagers();
     }
     GameObject* CastlePicture() const { return castle->FindChild("CastleSprite"); }
 };

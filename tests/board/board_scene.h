@@ -1,6 +1,7 @@
 #pragma once
 // A battle scene's board managers on a headless engine, for the board tests and benchmarks.
 
+#include "battle/battle_connections.h"
 #include "board/count_manager.h"
 #include "battle/game_manager.h"
 #include "board/grid_manager.h"
@@ -64,6 +65,7 @@ struct BoardScene
         swipe = Instantiate<SwipeManager>();
         counter = Instantiate<CountManager>();
         counter->Initialize(setup.moves);
+        ConnectBattleManagers();
     }
 
     void Frames(int n)

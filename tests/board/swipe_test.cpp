@@ -285,6 +285,7 @@ TEST_F(SwipeBoard, HoldingThreeSecondsRemovesTheUnitAndReleasingEarlierKeepsIt)
 TEST_F(SwipeBoard, InputIsRefusedWhileTheBoardCannotTakeIt)
 {
     auto* reward = Instantiate<CommonRewardManager>();
+    swipe->isBoxOpen = [reward] { return reward->isOpenBox; };
     auto* panel = Instantiate<GameObject>("Panel");
     auto* cover = Instantiate<GameObject>("Cover");
     cover->SetPosition({2, 2, 0});

@@ -1,3 +1,4 @@
+#include "battle/battle_connections.h"
 #include "battle/game_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_roster.h"
@@ -23,6 +24,8 @@ struct CastleFixture : ::testing::Test
     EnforceManager* enforce = Instantiate<EnforceManager>();
     GameManager* game = Instantiate<GameManager>();
     CastleManager* castle = Instantiate<CastleManager>();
+
+    CastleFixture() { ConnectBattleManagers(); }
 
     std::string Shown() const
     {

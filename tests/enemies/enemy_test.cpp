@@ -1,6 +1,7 @@
 // The enemy model: the roster's constants, health from the table, damage and death, the health bar,
 // reuse after death and the pictures.
 
+#include "battle/battle_connections.h"
 #include "battle/stage_manager.h"
 #include "enemies/enemy_art.h"
 #include "enemies/enemy_pool.h"
@@ -52,6 +53,7 @@ protected:
         // Its poison, burn and bleed last until a test ends them, and deal nothing.
         unit->poisonTime = unit->burnTime = unit->bleedTime = 60;
         unit->dotDamage = 0;
+        ConnectBattleManagers();
     }
     ~EnemyTest() override { Log::SetQuiet(false); }
 

@@ -1,3 +1,4 @@
+#include "battle/battle_connections.h"
 #include "battle/game_manager.h"
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_roster.h"
@@ -27,7 +28,11 @@ struct PatternFixture : ::testing::Test
     EnemyPatternManager* patterns = Instantiate<EnemyPatternManager>();
     CharacterBase* unit = Instantiate<CharacterBase>("Unit");
 
-    PatternFixture() { game->IsBattle = true; }
+    PatternFixture()
+    {
+        game->IsBattle = true;
+        ConnectBattleManagers();
+    }
 
     EnemyBase* Spawn(Vec3 at, Zones zone, bool boss = false)
     {

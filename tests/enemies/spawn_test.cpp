@@ -1,6 +1,7 @@
 // The enemy pool and the spawner: groups and their zones, the pool's growth and reset, spawn
 // points, the boss, and the introduction card.
 
+#include "battle/battle_connections.h"
 #include "battle/game_manager.h"
 #include "battle/stage_manager.h"
 #include "enemies/enemy_art.h"
@@ -38,6 +39,7 @@ protected:
         pool->Fill();
         Instantiate<EnemyPatternManager>();
         spawner = Instantiate<EnemySpawnManager>();
+        ConnectBattleManagers();
     }
     ~SpawnTest() override { Log::SetQuiet(false); }
 
@@ -180,6 +182,7 @@ TEST_F(SpawnTest, OnlyTheChosenBossEnters)
 {
     auto* game = Instantiate<GameManager>();
     game->bossSpawnArea = {3, 9, 0};
+    spawner->bossSpawnArea = [game] { return game->bossSpawnArea; };
     spawner->StartRoutine(spawner->SpawnBoss(Classes::Wizard, Zones::A));
     Frames(2);
     for (EnemyBase* boss : pool->bossList)

@@ -1,3 +1,4 @@
+#include "battle/battle_connections.h"
 #include "battle/game_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_roster.h"
@@ -54,6 +55,7 @@ protected:
         game = Instantiate<GameManager>();
         game->IsBattle = true;
         atk = Instantiate<AtkManager>();
+        ConnectBattleManagers();
     }
 
     // The pooled copy of the family, shown on tile (x, y) at the board level.

@@ -1,0 +1,114 @@
+#include "battle/battle_connections.h"
+
+#include "battle/background_manager.h"
+#include "battle/game_manager.h"
+#include "battle/stage_manager.h"
+#include "board/grid_manager.h"
+#include "board/match_manager.h"
+#include "board/spawn_manager.h"
+#include "board/swipe_manager.h"
+#include "enemies/castle_manager.h"
+#include "enemies/enemy_pattern_manager.h"
+#include "enemies/enemy_pool.h"
+#include "enemies/enemy_spawn_manager.h"
+#include "fight/atk_manager.h"
+#include "fight/damage_popup.h"
+#include "fight/fx_manager.h"
+#include "growth/common_reward_manager.h"
+
+namespace
+{
+void ConnectGame(GameManager* game)
+{
+    const BattleHooks battle{
+        .isBattle = [game] { return game->IsBattle; },
+        .waitForPanels = [game] { return game->WaitForPanelToClose(); },
+    };
+    for (BattleHooks* hooks :
+         {AtkManager::Instance ? &AtkManager::Instance->battle : nullptr,
+          EnemyPatternManager::Instance ? &EnemyPatternManager::Instance->battle : nullptr,
+          MatchManager::Instance ? &MatchManager::Instance->battle : nullptr,
+          SwipeManager::Instance ? &SwipeManager::Instance->battle : nullptr})
+        if (hooks)
+            *hooks = battle;
+
+    if (SpawnManager* spawn = SpawnManager::Instance)
+    {
+        spawn->onMovesSpent = [game] { return game->Count0Call(); };
+        spawn->takeWaveStart = [game]
+        {
+            const bool starting = game->isInitWave;
+            game->isInitWave = false;
+            return starting;
+        };
+    }
+    if (EnemySpawnManager* spawner = EnemySpawnManager::Instance)
+        spawner->bossSpawnArea = [game] { return game->bossSpawnArea; };
+}
+
+void ConnectRewards(CommonRewardManager* rewards)
+{
+    auto boxOpen = [rewards] { return rewards->isOpenBox; };
+    if (SpawnManager* spawn = SpawnManager::Instance)
+    {
+        spawn->isBoxOpen = boxOpen;
+        spawn->openBoxes = [rewards] { return rewards->EnqueueTreasure(); };
+    }
+    if (SwipeManager* swipe = SwipeManager::Instance)
+        swipe->isBoxOpen = boxOpen;
+    if (MatchManager* match = MatchManager::Instance)
+    {
+        match->onTreasureMerged.RemoveAllListeners();
+        match->onTreasureMerged.AddListener([rewards](CharacterBase* treasure)
+                                            { rewards->PendingTreasure.push_back(treasure); });
+    }
+}
+
+void ConnectStage(StageManager* stage)
+{
+    if (EnemyPool* pool = EnemyPool::Instance)
+    {
+        pool->stageWave = [stage] { return EnemyPool::StageWave{stage->latestStage, stage->currentWave}; };
+        pool->onEnemyRemoved.RemoveAllListeners();
+        pool->onEnemyRemoved.AddListener([stage](EnemyBase* enemy) { stage->EnemyDestroyEvent(enemy); });
+    }
+    if (EnemySpawnManager* spawner = EnemySpawnManager::Instance)
+        spawner->currentWave = [stage] { return stage->currentWave; };
+}
+
+void ConnectEnemyFeedback(EnemyPool* pool)
+{
+    pool->onEnemyDamaged.RemoveAllListeners();
+    pool->onEnemyKilled.RemoveAllListeners();
+    if (DamagePopup* popup = DamagePopup::Instance)
+        pool->onEnemyDamaged.AddListener([popup](EnemyBase* enemy, int damage)
+                                         { popup->StartRoutine(popup->DamageTextPopup(enemy, damage)); });
+    if (FxManager* fx = FxManager::Instance)
+        pool->onEnemyKilled.AddListener([fx](EnemyBase* enemy) { fx->DeadEffect(enemy->Position()); });
+}
+
+void ConnectCastle(CastleManager* castle)
+{
+    castle->onDestroyed.RemoveAllListeners();
+    if (BackGroundManager* background = BackGroundManager::Instance)
+        castle->onDestroyed.AddListener([background] { background->Lose(background->index); });
+    if (GameManager* game = GameManager::Instance)
+        castle->onDestroyed.AddListener([game] { game->StartRoutine(game->ContinueOrLose()); });
+}
+} // namespace
+
+void ConnectBattleManagers()
+{
+    if (GameManager* game = GameManager::Instance)
+        ConnectGame(game);
+    if (CommonRewardManager* rewards = CommonRewardManager::Instance)
+        ConnectRewards(rewards);
+    if (StageManager* stage = StageManager::Instance)
+        ConnectStage(stage);
+    if (EnemyPool* pool = EnemyPool::Instance)
+        ConnectEnemyFeedback(pool);
+    if (CastleManager* castle = CastleManager::Instance)
+        ConnectCastle(castle);
+    if (EnemySpawnManager* spawner = EnemySpawnManager::Instance; spawner && GridManager::Instance)
+        spawner->boardHeight = [grid = GridManager::Instance] { return grid->gridHeight; };
+}
