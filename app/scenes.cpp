@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "battle/battle_scene.h"
+#include "battle/scene_globals.h"
 #include "app/demo_scene.h"
 #include "lobby/select_scene.h"
 #include "platform/engine.h"
@@ -8,11 +9,24 @@
 #include "core/save_keys.h"
 #include "platform/store.h"
 
+namespace
+{
+// Every scene starts from fresh game globals.
+SceneManager::Builder Fresh(void (*build)())
+{
+    return [build]
+    {
+        ResetSceneGlobals();
+        build();
+    };
+}
+} // namespace
+
 void RegisterScenes()
 {
-    Scenes().Register(kDemoScene, BuildDemoScene);
-    Scenes().Register(kBattleScene, BuildBattleScene);
-    Scenes().Register(kSelectScene, BuildSelectScene);
+    Scenes().Register(kDemoScene, Fresh(BuildDemoScene));
+    Scenes().Register(kBattleScene, Fresh([] { BuildBattleScene(); }));
+    Scenes().Register(kSelectScene, Fresh(BuildSelectScene));
 }
 
 void PrepareStore()

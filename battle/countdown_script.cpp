@@ -33,6 +33,11 @@ void ListenForTheContinue()
 
 CountdownScript::CountdownScript() : GameObject("CountdownScript") {}
 
+void CountdownScript::ForgetPendingContinue()
+{
+    retryPending = false;
+}
+
 void CountdownScript::StartCountdown()
 {
     retry = LoadRetryStatus() == 1;

@@ -31,6 +31,8 @@ public:
     // the board saved at the start of the lost wave.
     void YesRetry();
     void NoRetry();
+    // A continue whose advertisement is still out belongs to the scene that offered it.
+    static void ForgetPendingContinue();
     static void SaveRetryStatus(int status);
     static int LoadRetryStatus();
     static bool IsFirstLaunch();

@@ -197,7 +197,7 @@ void StageManager::SaveClearWave()
 
 void StageManager::StageClear()
 {
-    EnforceManager& enforce = EnforceManager::Instance();
+    EnforceState& enforce = EnforceManager::Instance();
     enforce.addRow = false;
     if (CharacterPool::Instance)
         CharacterPool::Instance->theFirst = false;

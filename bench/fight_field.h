@@ -46,7 +46,7 @@ struct FightField : BoardScene
     FightField()
     {
         Build({.deck = kFightDeck, .moves = 1000});
-        EnforceManager& powers = EnforceManager::Instance();
+        EnforceState& powers = EnforceManager::Instance();
         powers.darkElfDualAttack = true;
         powers.darkElfDoubleAttack = true;
         powers.beholderProjectileSpeedIncrease = true; // homing shots

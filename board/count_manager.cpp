@@ -20,7 +20,7 @@ CountManager::~CountManager()
 
 void CountManager::Initialize(int initialMoveCount)
 {
-    EnforceManager& enforce = EnforceManager::Instance();
+    EnforceState& enforce = EnforceManager::Instance();
     _baseMoveCount = initialMoveCount;
     TotalMoveCount = initialMoveCount + enforce.permanentIncreaseMovementCount;
     enforce.rewardMoveCount = 0;

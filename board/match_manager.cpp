@@ -374,7 +374,7 @@ void MatchManager::MergeFive(const std::vector<CharacterBase*>& line, Vec3 swapP
 {
     if (line.size() < 5)
         return;
-    EnforceManager& enforce = EnforceManager::Instance();
+    EnforceState& enforce = EnforceManager::Instance();
     if (enforce.addGold)
         enforce.addGoldCount += 1;
     CharacterBase* kept = line[2];

@@ -23,16 +23,15 @@
 #include <string_view>
 #include <utility>
 
-BoardLock SpawnManager::Lock;
 
-std::vector<UnitGroups> SpawnManager::UnitGroupOrder = {
+namespace
+{
+const std::vector<UnitGroups> kTutorialOrder = {
     UnitGroups::Skeleton, UnitGroups::Ogre, UnitGroups::Fishman,  UnitGroups::Orc,      UnitGroups::Ogre,
     UnitGroups::Fishman,  UnitGroups::Orc,  UnitGroups::Skeleton, UnitGroups::Fishman,  UnitGroups::Orc,
     UnitGroups::Fishman,  UnitGroups::Orc,  UnitGroups::Ogre,     UnitGroups::Skeleton, UnitGroups::Ogre,
 };
 
-namespace
-{
 constexpr float kSettleStartWait = 0.52f; // lets units returned by a merge shrink away first
 constexpr float kPackSeconds = 0.25f;
 constexpr float kRiseSeconds = 0.35f;
@@ -182,6 +181,17 @@ std::optional<SavedUnit> ParseRecord(std::string_view record, int width, int hei
     return SavedUnit{*family, *level, *x, *y};
 }
 } // namespace
+
+BoardLock SpawnManager::Lock;
+std::vector<UnitGroups> SpawnManager::UnitGroupOrder = kTutorialOrder;
+
+void SpawnManager::ResetBoardGlobals()
+{
+    Lock.Reset();
+    UnitGroupOrder = kTutorialOrder;
+    // Marks are taken away by the routines that hold them, stopped by the load; ids keep counting.
+    g_travels.clear();
+}
 
 SpawnManager::SpawnManager() : GameObject("SpawnManager")
 {
@@ -449,7 +459,7 @@ CharacterBase* SpawnManager::SpawnMainGameCharacter(Vec3 position)
     CharacterBase* unit = idle[size_t(Rng().Range(0, int(idle.size())))];
     unit->localScale = Vec3(1, 1, 1);
     unit->SetPosition(position);
-    const EnforceManager& enforce = EnforceManager::Instance();
+    const EnforceState& enforce = EnforceManager::Instance();
     if (enforce.index.empty())
         unit->Initialize();
     else

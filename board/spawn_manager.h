@@ -24,26 +24,35 @@ public:
     class Hold
     {
     public:
-        explicit Hold(BoardLock* lock) : _lock(lock) { ++_lock->_depth; }
-        Hold(Hold&& o) noexcept : _lock(o._lock) { o._lock = nullptr; }
+        explicit Hold(BoardLock* lock) : _lock(lock), _generation(lock->_generation) { ++_lock->_depth; }
+        Hold(Hold&& o) noexcept : _lock(o._lock), _generation(o._generation) { o._lock = nullptr; }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
         ~Hold() { Release(); }
         void Release()
         {
-            if (_lock)
+            // A hold taken before a reset no longer counts.
+            if (_lock && _generation == _lock->_generation)
                 --_lock->_depth;
             _lock = nullptr;
         }
 
     private:
         BoardLock* _lock;
+        int _generation;
     };
     Hold Take() { return Hold(this); }
     bool Held() const { return _depth > 0; }
+    // Unlocked, whatever holds an earlier scene left.
+    void Reset()
+    {
+        _depth = 0;
+        ++_generation;
+    }
 
 private:
     int _depth = 0;
+    int _generation = 0;
 };
 
 struct BoardMove
@@ -106,6 +115,8 @@ public:
 
     // The family order of new units while the tutorial runs.
     static std::vector<UnitGroups> UnitGroupOrder;
+    // The lock, the family order and the marks of units travelling to their tiles start afresh.
+    static void ResetBoardGlobals();
 
     // A unit stands on the tile, or a unit is travelling to it.
     bool TileTaken(int x, int y) const;

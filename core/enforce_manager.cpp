@@ -1,14 +1,19 @@
 #include "core/enforce_manager.h"
 
+#include "platform/instance.h"
+
 namespace
 {
 EnforceManager* g_instance = nullptr;
+// What the lobby and a scene without a battle read.
+EnforceState g_defaults;
 } // namespace
 
-EnforceManager::EnforceManager(bool registered) : GameObject("EnforceManager")
+EnforceManager::EnforceManager() : GameObject("EnforceManager")
 {
-    if (registered)
-        g_instance = this;
+    if (g_instance)
+        ReportSecondInstance(typeid(EnforceManager));
+    g_instance = this;
 }
 
 EnforceManager::~EnforceManager()
@@ -17,14 +22,17 @@ EnforceManager::~EnforceManager()
         g_instance = nullptr;
 }
 
-EnforceManager& EnforceManager::Instance()
+EnforceState& EnforceManager::Instance()
 {
-    // Outside a battle every enhancement reads as its default.
-    static EnforceManager defaults(false);
-    return g_instance ? *g_instance : defaults;
+    return g_instance ? *g_instance : g_defaults;
 }
 
-std::map<int, bool> EnforceManager::GetActivatedSkills(UnitGroups /*unitGroup*/) const
+void EnforceManager::ResetDefaults()
+{
+    g_defaults = EnforceState{};
+}
+
+std::map<int, bool> EnforceState::GetActivatedSkills(UnitGroups /*unitGroup*/) const
 {
     return {};
 }

@@ -9,15 +9,9 @@
 #include <map>
 #include <vector>
 
-class EnforceManager : public GameObject
+// Every enhancement at its value; a default-made one holds the values before any power is taken.
+struct EnforceState
 {
-public:
-    // The battle scene's one manager registers itself; registered = false makes the defaults.
-    explicit EnforceManager(bool registered = true);
-    ~EnforceManager() override;
-    // The battle's state, or the defaults when no battle runs (the lobby).
-    static EnforceManager& Instance();
-
     // The deck copied at battle start, in deck order.
     std::vector<UnitGroups> characterList;
     // Deck positions whose families spawn at board level 2.
@@ -87,4 +81,16 @@ public:
     bool deathChillerBackAttackBoost = false, darkElfBackBoost = false;
     bool beholderProjectileBounceDamage = false, beholderProjectileBounceIncrease = false;
     bool orcSwordAddition = false;
+};
+
+// The battle scene's manager of the enhancement state.
+class EnforceManager : public GameObject, public EnforceState
+{
+public:
+    EnforceManager();
+    ~EnforceManager() override;
+    // The battle's state, or the defaults when no battle runs (the lobby). The defaults start
+    // afresh at every scene load (see ResetDefaults).
+    static EnforceState& Instance();
+    static void ResetDefaults();
 };

@@ -85,7 +85,7 @@ float DamageAgainst(float damage, EnemyBase& target, CharacterBase& attacker, Ra
 {
     EnemyBase* enemy = &target;
     CharacterBase* unit = &attacker;
-    const EnforceManager& enforce = EnforceManager::Instance();
+    const EnforceState& enforce = EnforceManager::Instance();
     auto freezer = enemy->IsFreeze.find(unit);
     if (freezer != enemy->IsFreeze.end() && freezer->second == UnitGroups::DeathChiller)
         damage *= 1.15f;

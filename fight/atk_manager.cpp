@@ -135,7 +135,7 @@ void AtkManager::ProjectileAttack(CharacterBase* unit, UnitGroups unitGroup)
         return;
     case UnitGroups::DarkElf:
     {
-        const EnforceManager& e = EnforceManager::Instance();
+        const EnforceState& e = EnforceManager::Instance();
         AttackData data(unit, WeaponType::DarkElf);
         if (e.darkElfDualAttack && e.darkElfDoubleAttack)
             StartRoutine(CombinedAttack(data));
@@ -175,7 +175,7 @@ void AtkManager::GuideProjectileAttack(CharacterBase* unit, UnitGroups unitGroup
 GameObject* AtkManager::Attack(const AttackData& attackData, GameObject* /*target*/)
 {
     CharacterBase* unit = attackData.Unit;
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     const char* clip = nullptr;
     switch (unit->unitGroup)
     {

@@ -260,7 +260,7 @@ void BeholderWeapon::OnTriggerEnter(GameObject& other)
     AtkEffect(enemy, characterBase);
     const float damage = DamageCalculator(Damage, enemy, characterBase);
     enemy->ReceiveDamage(enemy, damage, characterBase, EnemyBase::KillReasons::ByPlayer);
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     const int allowance = e.beholderProjectileBounceIncrease ? 2 : 1;
     if (e.beholderProjectileBounceDamage && _bounceCount <= allowance && ActiveInHierarchy())
     {

@@ -73,7 +73,7 @@ void WeaponBase::AtkEffect(EnemyBase* enemy, CharacterBase* unit)
     // The extra Berserker weapon flies without a firing unit: its contacts do nothing.
     if (!enemy || !unit)
         return;
-    const EnforceManager& enforce = EnforceManager::Instance();
+    const EnforceState& enforce = EnforceManager::Instance();
     using FX = CharacterBase::UnitEffects;
     switch (unit->UnitEffect)
     {

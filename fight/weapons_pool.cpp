@@ -114,7 +114,7 @@ GameObject* WeaponsPool::SpawnFromPool(WeaponType weaponType, GameObject* atkUni
         list.erase(std::remove(list.begin(), list.end(), obj), list.end());
     }
 
-    const EnforceManager& enforce = EnforceManager::Instance();
+    const EnforceState& enforce = EnforceManager::Instance();
     if (enforce.orcSwordScaleIncrease)
     {
         _pivotDSword = FindInChildren(obj, "Orc" + std::to_string(level - 1) + "(Clone)");

@@ -285,7 +285,7 @@ Octopus::Octopus() : FamilyUnit(UnitGroups::Octopus, 6) {}
 void Octopus::SetLevel(int level)
 {
     CharacterBase::SetLevel(level);
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     UnitLevelDamage = FromSecondLevel(unitPieceLevel, 5, -1);
     Type = Types::Character;
     unitGroup = UnitGroups::Octopus;
@@ -310,7 +310,7 @@ Ogre::Ogre() : FamilyUnit(UnitGroups::Ogre, 5) {}
 void Ogre::SetLevel(int level)
 {
     CharacterBase::SetLevel(level);
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     UnitLevelDamage = FromSecondLevel(unitPieceLevel, 2, 8);
     Type = Types::Character;
     unitGroup = UnitGroups::Ogre;
@@ -338,7 +338,7 @@ void DeathChiller::SetLevel(int level)
 {
     static constexpr std::array<float, 7> damage = {11, 11, 18.7f, 22, 25.3f, 28.6f, 31.9f};
     CharacterBase::SetLevel(level);
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     UnitLevelDamage = FromSecondLevel(unitPieceLevel, 2, 3);
     Type = Types::Character;
     unitGroup = UnitGroups::DeathChiller;
@@ -365,7 +365,7 @@ Orc::Orc() : FamilyUnit(UnitGroups::Orc, 5) {}
 void Orc::SetLevel(int level)
 {
     CharacterBase::SetLevel(level);
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     UnitLevelDamage = FromSecondLevel(unitPieceLevel, 3, 0);
     Type = Types::Character;
     unitGroup = UnitGroups::Orc;
@@ -392,7 +392,7 @@ Fishman::Fishman() : FamilyUnit(UnitGroups::Fishman, 5) {}
 void Fishman::SetLevel(int level)
 {
     CharacterBase::SetLevel(level);
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     UnitLevelDamage = FromSecondLevel(unitPieceLevel, 2, 1);
     Type = Types::Character;
     unitGroup = UnitGroups::Fishman;
@@ -419,7 +419,7 @@ Skeleton::Skeleton() : FamilyUnit(UnitGroups::Skeleton, 5) {}
 void Skeleton::SetLevel(int level)
 {
     CharacterBase::SetLevel(level);
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     // Unlike the others, the bonus counts from the first collection level.
     UnitLevelDamage = 5 * static_cast<float>(unitPieceLevel) + 1;
     Type = Types::Character;
@@ -445,7 +445,7 @@ Phoenix::Phoenix() : FamilyUnit(UnitGroups::Phoenix, 6) {}
 void Phoenix::SetLevel(int level)
 {
     CharacterBase::SetLevel(level);
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     UnitLevelDamage = 3 * static_cast<float>(unitPieceLevel) + 2;
     Type = Types::Character;
     unitGroup = UnitGroups::Phoenix;
@@ -472,7 +472,7 @@ void Beholder::SetLevel(int level)
 {
     static constexpr std::array<float, 6> damage = {27, 27, 45.9f, 54, 62.1f, 70.2f};
     CharacterBase::SetLevel(level);
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     UnitLevelDamage = FromSecondLevel(unitPieceLevel, 2, 3);
     Type = Types::Character;
     unitGroup = UnitGroups::Beholder;
@@ -499,7 +499,7 @@ void Cobra::SetLevel(int level)
 {
     static constexpr std::array<float, 6> damage = {42, 42, 71.4f, 84, 96.6f, 109.2f};
     CharacterBase::SetLevel(level);
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     UnitLevelDamage = 6 * static_cast<float>(unitPieceLevel) - 1;
     Type = Types::Character;
     unitGroup = UnitGroups::Cobra;
@@ -525,7 +525,7 @@ Berserker::Berserker() : FamilyUnit(UnitGroups::Berserker, 6) {}
 void Berserker::SetLevel(int level)
 {
     CharacterBase::SetLevel(level);
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     UnitLevelDamage = FromSecondLevel(unitPieceLevel, 6, 0);
     Type = Types::Character;
     unitGroup = UnitGroups::Berserker;
@@ -542,7 +542,7 @@ void Berserker::SetLevel(int level)
 
 DetectionArea Berserker::GetDetectionProperties()
 {
-    const EnforceManager& e = EnforceManager::Instance();
+    const EnforceState& e = EnforceManager::Instance();
     return Square(*this, Pick(e.berserkerCastleCrushStatBoost, 5, 3) + Pick(e.berserkerRangeBoost, 1, 0));
 }
 

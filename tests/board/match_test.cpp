@@ -202,7 +202,7 @@ TEST_F(Merge, MergesAddingSeveralLevelsStopAtTheGradesHighest)
 
 TEST_F(Merge, FiveWithTheUpgradeGivesTheCentreTwoLevelsAndCountsGold)
 {
-    EnforceManager& enforce = EnforceManager::Instance();
+    EnforceState& enforce = EnforceManager::Instance();
     enforce.match5Upgrade = true;
     enforce.addGold = true;
     PlaceAll(UnitGroups::Orc, 1, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}});

@@ -192,7 +192,7 @@ struct CounterCase
 {
     const char* what;
     UnitGroups family;
-    bool EnforceManager::*power;
+    bool EnforceState::*power;
     int shots;
     int atkCount;     // the unit's own third-shot counter
     int groupCount;   // the shared Orc / Skeleton counter
