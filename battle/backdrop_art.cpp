@@ -1,5 +1,6 @@
 #include "battle/backdrop_art.h"
 
+#include "core/palette.h"
 #include "platform/art.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ constexpr float kTopPixels = 120;
 constexpr float kCastlePixels = 128;
 constexpr float kTilePixels = 128;
 
-constexpr Color kInk = Color::Hex(0x1b1e2b);
 // One outline weight for the castle's parts, a thinner one for the details on them.
 constexpr float kOutline = 3.5f;
 constexpr float kDetail = 2;

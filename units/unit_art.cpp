@@ -1,5 +1,6 @@
 #include "units/unit_art.h"
 
+#include "core/palette.h"
 #include "platform/art.h"
 
 #include <algorithm>
@@ -15,13 +16,9 @@ constexpr float kPixelsPerUnit = float(kUnitPixels);
 constexpr float kOutlineWidth = 3.0f;
 constexpr Vec2 kShadowOffset{0, 2.5f};
 constexpr float kShadowBlur = 2.0f;
-constexpr Color kInk = Color::Hex(0x1b1e2b);
 constexpr Color kShadow{0, 0, 0, 0.42f};
-constexpr Color kGold = Color::Hex(0xf2c94c);
 constexpr Color kGoldDark = Color::Hex(0xb9862a);
-constexpr Color kCream = Color::Hex(0xfff4d6);
 constexpr Color kSteel = Color::Hex(0xe4e8f0);
-constexpr Color kRuby = Color::Hex(0xe8415e);
 constexpr Color kWood = Color::Hex(0xa8743f);
 // Internal lines between the parts of an emblem, thinner than the outline around it.
 constexpr float kDetailWidth = 2.0f;
@@ -127,91 +124,33 @@ Contour Ribbon(const Contour& spine, float startWidth, float endWidth)
     return left;
 }
 
-// Draws shapes given in a box from -1 to 1 each way (y down), turned, mirrored and scaled onto the
-// picture, so every emblem is written once in the same small numbers.
-class Pen
+// A shape filled with a thin ink line around it, so overlapping parts stay apart.
+void FillInked(const Pen& pen, const Contour& shape, const Paint& paint)
 {
-public:
-    Pen(Painter& painter, Vec2 centre, float half) : _painter(&painter), _centre(centre), _half(half) {}
+    Contour mapped = pen.Map(shape);
+    pen.painter().FillPolygon(mapped, paint);
+    pen.painter().Polyline(mapped, kDetailWidth, kInk, true);
+}
 
-    Pen Turned(float degrees, bool mirrored = false) const
-    {
-        Pen turned = *this;
-        turned._degrees += degrees;
-        turned._mirrored = mirrored;
-        return turned;
-    }
-    Pen Scaled(float factor, Vec2 offset = {}) const
-    {
-        Pen scaled = *this;
-        scaled._centre = At(offset);
-        scaled._half *= factor;
-        return scaled;
-    }
+void CircleInked(const Pen& pen, Vec2 centre, float radius, const Paint& paint)
+{
+    pen.Circle(centre, radius, paint);
+    pen.painter().StrokeCircle(pen.At(centre), pen.Len(radius), kDetailWidth, kInk);
+}
 
-    Vec2 At(Vec2 p) const
-    {
-        if (_mirrored)
-            p.x = -p.x;
-        float c = std::cos(_degrees * kDegToRad), s = std::sin(_degrees * kDegToRad);
-        return _centre + Vec2{p.x * c - p.y * s, p.x * s + p.y * c} * _half;
-    }
-    float Len(float v) const { return v * _half; }
-    Contour Map(Contour points) const
-    {
-        for (Vec2& p : points)
-            p = At(p);
-        return points;
-    }
+// Lines drawn with the ink line around them.
+void LineInked(const Pen& pen, Vec2 from, Vec2 to, float width, const Paint& paint)
+{
+    pen.painter().Line(pen.At(from), pen.At(to), pen.Len(width) + 2 * kDetailWidth, kInk);
+    pen.Line(from, to, width, paint);
+}
 
-    void Fill(const Contour& shape, const Paint& paint) const { _painter->FillPolygon(Map(shape), paint); }
-    // Filled with a thin ink line around it, so overlapping parts stay apart.
-    void FillInked(const Contour& shape, const Paint& paint) const
-    {
-        Contour mapped = Map(shape);
-        _painter->FillPolygon(mapped, paint);
-        _painter->Polyline(mapped, kDetailWidth, kInk, true);
-    }
-    void Circle(Vec2 centre, float radius, const Paint& paint) const
-    {
-        _painter->FillCircle(At(centre), Len(radius), paint);
-    }
-    void CircleInked(Vec2 centre, float radius, const Paint& paint) const
-    {
-        Circle(centre, radius, paint);
-        _painter->StrokeCircle(At(centre), Len(radius), kDetailWidth, kInk);
-    }
-    void Ellipse(Vec2 centre, Vec2 radii, const Paint& paint) const
-    {
-        Fill(EllipseShape(centre, radii), paint);
-    }
-    void Line(Vec2 from, Vec2 to, float width, const Paint& paint) const
-    {
-        _painter->Line(At(from), At(to), Len(width), paint);
-    }
-    void Polyline(const Contour& points, float width, const Paint& paint, bool closed = false) const
-    {
-        _painter->Polyline(Map(points), Len(width), paint, closed);
-    }
-    // Lines drawn with the ink line around them.
-    void LineInked(Vec2 from, Vec2 to, float width, const Paint& paint) const
-    {
-        _painter->Line(At(from), At(to), Len(width) + 2 * kDetailWidth, kInk);
-        Line(from, to, width, paint);
-    }
-    void PolylineInked(const Contour& points, float width, const Paint& paint, bool closed = false) const
-    {
-        _painter->Polyline(Map(points), Len(width) + 2 * kDetailWidth, kInk, closed);
-        Polyline(points, width, paint, closed);
-    }
-
-private:
-    Painter* _painter;
-    Vec2 _centre;
-    float _half;
-    float _degrees = 0;
-    bool _mirrored = false;
-};
+void PolylineInked(const Pen& pen, const Contour& points, float width, const Paint& paint,
+                   bool closed = false)
+{
+    pen.painter().Polyline(pen.Map(points), pen.Len(width) + 2 * kDetailWidth, kInk, closed);
+    pen.Polyline(points, width, paint, closed);
+}
 
 // The colours of one emblem: its main fill and its family colour.
 struct Inks
@@ -231,21 +170,21 @@ void DrawOctopus(const Pen& pen, const Inks& c)
     Color arm = Mix(c.light, c.mid, 0.35f);
     for (const Contour* spine : {&outer, &inner})
     {
-        pen.FillInked(Ribbon(*spine, 0.24f, 0.07f), arm);
+        FillInked(pen, Ribbon(*spine, 0.24f, 0.07f), arm);
         Contour mirrored = *spine;
         for (Vec2& p : mirrored)
             p.x = -p.x;
-        pen.FillInked(Ribbon(mirrored, 0.24f, 0.07f), arm);
+        FillInked(pen, Ribbon(mirrored, 0.24f, 0.07f), arm);
     }
-    pen.FillInked(Ribbon(middle, 0.24f, 0.07f), arm);
+    FillInked(pen, Ribbon(middle, 0.24f, 0.07f), arm);
 
-    pen.FillInked(EllipseShape({0, -0.36f}, {0.66f, 0.58f}), c.light);
-    pen.Ellipse({-0.26f, -0.64f}, {0.18f, 0.09f}, Color::White().WithAlpha(0.6f));
+    FillInked(pen, EllipseShape({0, -0.36f}, {0.66f, 0.58f}), c.light);
+    pen.Fill(EllipseShape({-0.26f, -0.64f}, {0.18f, 0.09f}), Color::White().WithAlpha(0.6f));
     for (Vec2 spot : {Vec2{0.32f, -0.62f}, Vec2{0.48f, -0.4f}, Vec2{-0.5f, -0.44f}})
         pen.Circle(spot, 0.055f, c.mid);
     for (float x : {-0.24f, 0.24f})
     {
-        pen.Ellipse({x, -0.26f}, {0.12f, 0.15f}, kInk);
+        pen.Fill(EllipseShape({x, -0.26f}, {0.12f, 0.15f}), kInk);
         pen.Circle({x - 0.04f, -0.31f}, 0.045f, Color::White());
     }
 }
@@ -254,8 +193,8 @@ void DrawOgre(const Pen& base, const Inks& c)
 {
     Pen pen = base.Scaled(0.92f, {0.06f, 0.02f}).Turned(35);
     Color wood = Mix(c.light, c.mid, 0.2f);
-    pen.FillInked(Ribbon({{0, 0.98f}, {0, 0.05f}}, 0.17f, 0.27f), Mix(c.mid, c.light, 0.3f));
-    pen.CircleInked({0, 0.98f}, 0.11f, Mix(c.mid, c.light, 0.3f));
+    FillInked(pen, Ribbon({{0, 0.98f}, {0, 0.05f}}, 0.17f, 0.27f), Mix(c.mid, c.light, 0.3f));
+    CircleInked(pen, {0, 0.98f}, 0.11f, Mix(c.mid, c.light, 0.3f));
     for (float y : {0.58f, 0.7f, 0.82f})
         pen.Line({-0.09f, y}, {0.09f, y}, 0.045f, kInk);
 
@@ -265,22 +204,23 @@ void DrawOgre(const Pen& base, const Inks& c)
                     Vec2{-0.3f, -0.1f}, Vec2{-0.24f, -0.88f}, Vec2{0.02f, -1.0f}})
     {
         Vec2 out = (at - knob).Normalized(), side{-out.y, out.x};
-        pen.FillInked({at + side * 0.08f - out * 0.04f, at + out * 0.2f, at - side * 0.08f - out * 0.04f},
-                      kSteel);
+        FillInked(pen, {at + side * 0.08f - out * 0.04f, at + out * 0.2f, at - side * 0.08f - out * 0.04f},
+                  kSteel);
     }
-    pen.FillInked(Smooth({{0, -1.0f},
-                          {0.3f, -0.86f},
-                          {0.43f, -0.5f},
-                          {0.36f, -0.1f},
-                          {0.15f, 0.16f},
-                          {-0.15f, 0.16f},
-                          {-0.36f, -0.1f},
-                          {-0.43f, -0.5f},
-                          {-0.3f, -0.86f}}),
-                  wood);
+    FillInked(pen,
+              Smooth({{0, -1.0f},
+                      {0.3f, -0.86f},
+                      {0.43f, -0.5f},
+                      {0.36f, -0.1f},
+                      {0.15f, 0.16f},
+                      {-0.15f, 0.16f},
+                      {-0.36f, -0.1f},
+                      {-0.43f, -0.5f},
+                      {-0.3f, -0.86f}}),
+              wood);
     pen.Polyline({{-0.14f, -0.72f}, {-0.2f, -0.42f}, {-0.1f, -0.06f}}, 0.04f, c.mid);
     pen.Polyline({{0.12f, -0.62f}, {0.2f, -0.32f}}, 0.04f, c.mid);
-    pen.Ellipse({-0.16f, -0.74f}, {0.08f, 0.14f}, Color::White().WithAlpha(0.45f));
+    pen.Fill(EllipseShape({-0.16f, -0.74f}, {0.08f, 0.14f}), Color::White().WithAlpha(0.45f));
 }
 
 void DrawDeathChiller(const Pen& pen, const Inks& c)
@@ -298,7 +238,7 @@ void DrawDeathChiller(const Pen& pen, const Inks& c)
         pen.Fill(Emblem::Transformed(Emblem::Diamond({0, -0.93f}, {0.22f, 0.3f}), {0, 0}, a), c.light);
         pen.Line(d * 0.3f, d * 0.82f, 0.04f, c.mid);
     }
-    pen.FillInked(Emblem::RegularPolygon({0, 0}, 0.3f, 6, 30), c.light);
+    FillInked(pen, Emblem::RegularPolygon({0, 0}, 0.3f, 6, 30), c.light);
     pen.Fill(Emblem::RegularPolygon({0, 0}, 0.16f, 6, 30), c.mid);
 }
 
@@ -318,18 +258,18 @@ void DrawOrc(const Pen& base, const Inks& c)
         back.push_back(spine[i] + normal * (width * 0.28f));
     }
     edge.insert(edge.end(), back.rbegin(), back.rend());
-    pen.FillInked(edge, Mix(c.light, kSteel, 0.5f));
+    FillInked(pen, edge, Mix(c.light, kSteel, 0.5f));
     Contour fuller;
     for (size_t i = 2; i < spine.size() * 3 / 4; ++i)
         fuller.push_back(spine[i]);
     pen.Polyline(fuller, 0.04f, Mix(c.mid, kSteel, 0.3f));
 
     Color metal = Mix(c.mid, kGold, 0.35f);
-    pen.LineInked({0, 0.44f}, {0, 0.78f}, 0.13f, Mix(c.mid, kInk, 0.35f));
+    LineInked(pen, {0, 0.44f}, {0, 0.78f}, 0.13f, Mix(c.mid, kInk, 0.35f));
     for (float y : {0.54f, 0.64f, 0.74f})
         pen.Line({-0.07f, y}, {0.07f, y}, 0.035f, kInk);
-    pen.LineInked({-0.3f, 0.38f}, {0.3f, 0.38f}, 0.13f, metal);
-    pen.CircleInked({0, 0.86f}, 0.1f, metal);
+    LineInked(pen, {-0.3f, 0.38f}, {0.3f, 0.38f}, 0.13f, metal);
+    CircleInked(pen, {0, 0.86f}, 0.1f, metal);
 }
 
 void DrawFishman(const Pen& pen, const Inks& c)
@@ -351,21 +291,21 @@ void DrawFishman(const Pen& pen, const Inks& c)
                 (bases[i] + bases[i + 1] + (tips[i] - bases[i] + tips[i + 1] - bases[i + 1]) * 0.62f) * 0.5f);
     }
     Color membrane = Mix(c.mid, c.light, 0.45f);
-    pen.FillInked(web, membrane);
+    FillInked(pen, web, membrane);
     for (int i = 0; i < kSpines; ++i)
     {
         Vec2 side = Dir(104.0f + 4 * i) * 0.04f;
-        pen.FillInked({bases[i] + side, tips[i], bases[i] - side}, Mix(c.mid, c.light, 0.15f));
+        FillInked(pen, {bases[i] + side, tips[i], bases[i] - side}, Mix(c.mid, c.light, 0.15f));
     }
 
     Color steel = Mix(c.light, kSteel, 0.5f);
-    pen.LineInked({0, 0.98f}, {0, -0.3f}, 0.13f, Mix(c.mid, kInk, 0.3f));
+    LineInked(pen, {0, 0.98f}, {0, -0.3f}, 0.13f, Mix(c.mid, kInk, 0.3f));
     Contour fork{{-0.42f, -0.6f}, {-0.42f, -0.46f}, {-0.3f, -0.3f},
                  {0.3f, -0.3f},   {0.42f, -0.46f},  {0.42f, -0.6f}};
-    pen.PolylineInked(fork, 0.11f, steel);
-    pen.FillInked(Emblem::Arrow({0, -0.3f}, {0, -1.0f}, 0.12f, 0.32f, 0.28f), steel);
+    PolylineInked(pen, fork, 0.11f, steel);
+    FillInked(pen, Emblem::Arrow({0, -0.3f}, {0, -1.0f}, 0.12f, 0.32f, 0.28f), steel);
     for (float x : {-0.42f, 0.42f})
-        pen.FillInked(Emblem::Arrow({x, -0.5f}, {x, -0.94f}, 0.11f, 0.28f, 0.24f), steel);
+        FillInked(pen, Emblem::Arrow({x, -0.5f}, {x, -0.94f}, 0.11f, 0.28f, 0.24f), steel);
     pen.Line({-0.08f, -0.2f}, {0.08f, -0.2f}, 0.05f, kInk);
 }
 
@@ -378,17 +318,18 @@ void DrawSkeleton(const Pen& pen, const Inks& c)
         Vec2 along = (b - a).Normalized(), side{-along.y, along.x};
         for (Vec2 end : {a - along * 0.04f, b + along * 0.04f})
             for (float k : {-1.0f, 1.0f})
-                pen.CircleInked(end + side * (0.08f * k), 0.11f, Mix(bone, c.mid, 0.2f));
-        pen.LineInked(a, b, 0.16f, Mix(bone, c.mid, 0.2f));
+                CircleInked(pen, end + side * (0.08f * k), 0.11f, Mix(bone, c.mid, 0.2f));
+        LineInked(pen, a, b, 0.16f, Mix(bone, c.mid, 0.2f));
     }
-    pen.FillInked(EllipseShape({0, -0.3f}, {0.6f, 0.58f}), bone);
-    pen.FillInked(
+    FillInked(pen, EllipseShape({0, -0.3f}, {0.6f, 0.58f}), bone);
+    FillInked(
+        pen,
         Smooth({{-0.34f, 0}, {0.34f, 0}, {0.32f, 0.42f}, {0.2f, 0.52f}, {-0.2f, 0.52f}, {-0.32f, 0.42f}}),
         bone);
     pen.Fill(EllipseShape({0, -0.3f}, {0.58f, 0.56f}), bone); // hides the seam where jaw meets skull
-    pen.Ellipse({-0.26f, -0.62f}, {0.16f, 0.09f}, Color::White().WithAlpha(0.6f));
+    pen.Fill(EllipseShape({-0.26f, -0.62f}, {0.16f, 0.09f}), Color::White().WithAlpha(0.6f));
     for (float x : {-0.25f, 0.25f})
-        pen.Ellipse({x, -0.2f}, {0.16f, 0.18f}, kInk);
+        pen.Fill(EllipseShape({x, -0.2f}, {0.16f, 0.18f}), kInk);
     pen.Fill({{0, -0.02f}, {0.09f, 0.14f}, {-0.09f, 0.14f}}, kInk);
     pen.Line({-0.24f, 0.3f}, {0.24f, 0.3f}, 0.035f, kInk);
     for (float x : {-0.16f, -0.05f, 0.06f, 0.17f})
@@ -405,7 +346,7 @@ void DrawPhoenix(const Pen& pen, const Inks& c)
                                             degrees, anchor);
         Contour core = Emblem::Transformed(
             Emblem::Teardrop({0, -length * 0.4f}, {width * 0.5f, length * 0.6f}), {0, 0}, degrees, anchor);
-        pen.FillInked(outer, flame);
+        FillInked(pen, outer, flame);
         pen.Fill(core, c.mid);
     };
     constexpr float kAngles[] = {104, 80, 56, 32};
@@ -416,9 +357,9 @@ void DrawPhoenix(const Pen& pen, const Inks& c)
     for (float a : {160.0f, 200.0f, 180.0f})
         feather({0, 0.34f}, a, a == 180 ? 0.62f : 0.52f, 0.28f);
 
-    pen.FillInked(Emblem::Teardrop({0, 0.05f}, {0.42f, 0.9f}), flame);
+    FillInked(pen, Emblem::Teardrop({0, 0.05f}, {0.42f, 0.9f}), flame);
     pen.Fill(Emblem::Flame({0, -0.74f}, {0.26f, 0.22f}), c.mid);
-    pen.CircleInked({0, -0.5f}, 0.16f, flame);
+    CircleInked(pen, {0, -0.5f}, 0.16f, flame);
     pen.Fill({{-0.06f, -0.44f}, {0.06f, -0.44f}, {0, -0.32f}}, kInk);
     for (float x : {-0.065f, 0.065f})
         pen.Circle({x, -0.54f}, 0.032f, kInk);
@@ -434,17 +375,17 @@ void DrawBeholder(const Pen& pen, const Inks& c)
         float a = kStalks[i], bend = i % 2 == 0 ? 12.0f : -12.0f;
         Vec2 from = body + Dir(a) * 0.5f, to = body + Dir(a + bend * 0.3f) * 0.98f;
         Contour stalk = Cubic(from, body + Dir(a + bend) * 0.7f, body + Dir(a - bend) * 0.84f, to, 10);
-        pen.PolylineInked(stalk, 0.09f, Mix(skin, c.mid, 0.3f));
-        pen.CircleInked(to, 0.11f, c.light);
+        PolylineInked(pen, stalk, 0.09f, Mix(skin, c.mid, 0.3f));
+        CircleInked(pen, to, 0.11f, c.light);
         pen.Circle(to + Vec2{0, 0.01f}, 0.05f, kInk);
     }
-    pen.FillInked(EllipseShape(body, {0.7f, 0.68f}), skin);
-    pen.Ellipse({-0.3f, -0.26f}, {0.18f, 0.09f}, Color::White().WithAlpha(0.5f));
+    FillInked(pen, EllipseShape(body, {0.7f, 0.68f}), skin);
+    pen.Fill(EllipseShape({-0.3f, -0.26f}, {0.18f, 0.09f}), Color::White().WithAlpha(0.5f));
 
     Vec2 eye{0, 0.08f};
-    pen.FillInked(EllipseShape(eye, {0.46f, 0.34f}), Color::White());
+    FillInked(pen, EllipseShape(eye, {0.46f, 0.34f}), Color::White());
     pen.Circle(eye, 0.27f, c.mid);
-    pen.Ellipse(eye, {0.075f, 0.21f}, kInk);
+    pen.Fill(EllipseShape(eye, {0.075f, 0.21f}), kInk);
     pen.Circle(eye + Vec2{-0.11f, -0.1f}, 0.06f, Color::White());
     Contour brow;
     for (int i = 0; i <= 12; ++i)
@@ -463,13 +404,14 @@ void DrawCobra(const Pen& pen, const Inks& c)
 {
     Color scales = Mix(c.light, c.mid, 0.3f);
     Contour coil = EllipseShape({0, 0.72f}, {0.62f, 0.19f});
-    pen.PolylineInked(coil, 0.22f, scales, true);
-    pen.FillInked(Ribbon(Cubic({0.56f, 0.74f}, {0.8f, 0.7f}, {0.92f, 0.6f}, {0.9f, 0.44f}, 10), 0.2f, 0.04f),
-                  scales);
-    pen.FillInked(Ribbon(Cubic({0, 0.86f}, {0.2f, 0.6f}, {-0.14f, 0.36f}, {0, 0.1f}, 14), 0.28f, 0.22f),
-                  scales);
+    PolylineInked(pen, coil, 0.22f, scales, true);
+    FillInked(pen, Ribbon(Cubic({0.56f, 0.74f}, {0.8f, 0.7f}, {0.92f, 0.6f}, {0.9f, 0.44f}, 10), 0.2f, 0.04f),
+              scales);
+    FillInked(pen, Ribbon(Cubic({0, 0.86f}, {0.2f, 0.6f}, {-0.14f, 0.36f}, {0, 0.1f}, 14), 0.28f, 0.22f),
+              scales);
 
-    pen.FillInked(
+    FillInked(
+        pen,
         Smooth(MirroredX(
             {{0.16f, -0.86f}, {0.4f, -0.62f}, {0.6f, -0.3f}, {0.56f, 0.0f}, {0.3f, 0.2f}, {0.13f, 0.3f}})),
         c.light);
@@ -479,13 +421,13 @@ void DrawCobra(const Pen& pen, const Inks& c)
         pen.Line({-0.12f, y}, {0.12f, y}, 0.025f, Mix(c.mid, kInk, 0.4f));
     for (float x : {-0.37f, 0.37f})
     {
-        pen.FillInked(EllipseShape({x, -0.28f}, {0.08f, 0.13f}), c.mid);
+        FillInked(pen, EllipseShape({x, -0.28f}, {0.08f, 0.13f}), c.mid);
         pen.Circle({x, -0.28f}, 0.035f, kInk);
     }
 
-    pen.FillInked(EllipseShape({0, -0.78f}, {0.25f, 0.19f}), c.light);
+    FillInked(pen, EllipseShape({0, -0.78f}, {0.25f, 0.19f}), c.light);
     for (float x : {-0.1f, 0.1f})
-        pen.Ellipse({x, -0.8f}, {0.05f, 0.035f}, kInk);
+        pen.Fill(EllipseShape({x, -0.8f}, {0.05f, 0.035f}), kInk);
     pen.Polyline({{0, -0.64f}, {0, -0.52f}}, 0.035f, kRuby);
     pen.Polyline({{-0.05f, -0.44f}, {0, -0.52f}, {0.05f, -0.44f}}, 0.035f, kRuby);
 }
@@ -493,22 +435,22 @@ void DrawCobra(const Pen& pen, const Inks& c)
 void DrawAxe(const Pen& pen, const Inks& c)
 {
     Color wood = Mix(kWood, c.mid, 0.25f);
-    pen.LineInked({0, 0.98f}, {0, -0.9f}, 0.12f, wood);
+    LineInked(pen, {0, 0.98f}, {0, -0.9f}, 0.12f, wood);
     for (float y : {0.62f, 0.72f, 0.82f})
         pen.Line({-0.06f, y}, {0.06f, y}, 0.035f, kInk);
-    pen.CircleInked({0, 1.0f}, 0.08f, Mix(wood, kGold, 0.4f));
+    CircleInked(pen, {0, 1.0f}, 0.08f, Mix(wood, kGold, 0.4f));
 
     Contour blade{{0.05f, -0.84f}, {0.3f, -0.94f}};
     Contour edge = Cubic({0.62f, -1.04f}, {0.88f, -0.84f}, {0.88f, -0.42f}, {0.62f, -0.2f}, 16);
     blade.insert(blade.end(), edge.begin(), edge.end());
     blade.insert(blade.end(), {{0.3f, -0.36f}, {0.05f, -0.44f}});
     Color steel = Mix(c.light, kSteel, 0.5f);
-    pen.FillInked(blade, steel);
+    FillInked(pen, blade, steel);
     Contour shine;
     for (size_t i = 2; i + 2 < edge.size(); ++i)
         shine.push_back(edge[i] + Vec2{-0.07f, 0});
     pen.Polyline(shine, 0.04f, Color::White());
-    pen.FillInked({{-0.05f, -0.8f}, {-0.34f, -0.64f}, {-0.05f, -0.5f}}, steel);
+    FillInked(pen, {{-0.05f, -0.8f}, {-0.34f, -0.64f}, {-0.05f, -0.5f}}, steel);
 }
 
 void DrawBerserker(const Pen& base, const Inks& c)
@@ -524,9 +466,9 @@ void DrawDarkElf(const Pen& pen, const Inks& c)
     constexpr float kRadius = 0.8f, kBack = 225;
     Color steel = Mix(c.light, kSteel, 0.35f);
     for (float a : {180.0f, 270.0f})
-        pen.FillInked({centre + Dir(a - 9) * 0.74f, centre + Dir(a) * 0.98f, centre + Dir(a + 9) * 0.74f},
-                      steel);
-    pen.FillInked(Emblem::Crescent(centre, kRadius, 0.4f, 45), steel);
+        FillInked(pen, {centre + Dir(a - 9) * 0.74f, centre + Dir(a) * 0.98f, centre + Dir(a + 9) * 0.74f},
+                  steel);
+    FillInked(pen, Emblem::Crescent(centre, kRadius, 0.4f, 45), steel);
     Contour back;
     for (int i = 0; i <= 16; ++i)
         back.push_back(centre + Dir(kBack - 70 + 140.0f * i / 16) * (kRadius - 0.1f));
@@ -534,12 +476,13 @@ void DrawDarkElf(const Pen& pen, const Inks& c)
 
     Vec2 out = Dir(kBack), across{-out.y, out.x};
     Vec2 guard = centre + out * 0.86f;
-    pen.LineInked(centre + out * 0.8f, centre + out * 1.18f, 0.13f, Mix(c.mid, kInk, 0.3f));
-    pen.LineInked(guard - across * 0.2f, guard + across * 0.2f, 0.1f, c.mid);
-    pen.CircleInked(centre + out * 1.2f, 0.09f, c.mid);
-    pen.FillInked(Emblem::Transformed(Emblem::Diamond({0, 0}, {0.15f, 0.24f}), {0, 0}, kBack,
-                                      centre + out * (kRadius - 0.2f)),
-                  c.mid);
+    LineInked(pen, centre + out * 0.8f, centre + out * 1.18f, 0.13f, Mix(c.mid, kInk, 0.3f));
+    LineInked(pen, guard - across * 0.2f, guard + across * 0.2f, 0.1f, c.mid);
+    CircleInked(pen, centre + out * 1.2f, 0.09f, c.mid);
+    FillInked(pen,
+              Emblem::Transformed(Emblem::Diamond({0, 0}, {0.15f, 0.24f}), {0, 0}, kBack,
+                                  centre + out * (kRadius - 0.2f)),
+              c.mid);
 }
 
 struct Family
