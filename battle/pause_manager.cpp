@@ -58,41 +58,6 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
     return text;
 }
 
-// Breaks the text at spaces so that no line is wider than width; its own breaks stay.
-std::string Wrapped(std::string_view text, const TextStyle& style, float width)
-{
-    std::string out;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string line;
-        std::size_t word = start;
-        while (word < end)
-        {
-            std::size_t space = std::min(text.find(' ', word), end);
-            std::string_view piece = text.substr(word, space - word);
-            std::string longer = line.empty() ? std::string(piece) : line + " " + std::string(piece);
-            if (!line.empty() && MeasureText(longer, style).x > width)
-            {
-                out += line + "\n";
-                line = std::string(piece);
-            }
-            else
-            {
-                line = longer;
-            }
-            word = space + 1;
-        }
-        out += line;
-        if (end == text.size())
-            break;
-        out += "\n";
-        start = end + 1;
-    }
-    return out;
-}
-
 // Pictures are drawn at twice the reference size, so they stay sharp in a large window.
 constexpr float kDetail = 2;
 
@@ -333,7 +298,7 @@ void DescribedTile::ToggleDescription()
     }
     // Sized to its text, just above the tile.
     auto* text = dynamic_cast<Text*>(panel->Children().front()); // its one child
-    text->text = Wrapped(text->text, text->style, text->size.x);
+    text->text = WrapText(text->text, text->style, text->size.x);
     float height = std::max(MeasureText(text->text, text->style).y, 24.0f);
     text->size.y = height;
     panel->size.y = height + 22;
