@@ -1,11 +1,13 @@
 #include "battle/pause_manager.h"
 
 #include "battle/game_manager.h"
-#include "core/sound_manager.h"
 #include "battle/stage_manager.h"
 #include "board/spawn_manager.h"
 #include "core/enforce_manager.h"
+#include "core/palette.h"
 #include "core/scene_names.h"
+#include "core/sound_manager.h"
+#include "core/sound_switches.h"
 #include "platform/art.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -26,7 +28,6 @@
 
 namespace
 {
-constexpr Color kInk = Color::Hex(0x0b1420);
 constexpr Color kCaption = Color::Hex(0x9fb7d0);
 constexpr int kPanelOrder = 90; // under the result panels, which may open while paused
 constexpr float kPanelSeconds = 0.3f;
@@ -56,41 +57,6 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
-}
-
-// Breaks the text at spaces so that no line is wider than width; its own breaks stay.
-std::string Wrapped(std::string_view text, const TextStyle& style, float width)
-{
-    std::string out;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string line;
-        std::size_t word = start;
-        while (word < end)
-        {
-            std::size_t space = std::min(text.find(' ', word), end);
-            std::string_view piece = text.substr(word, space - word);
-            std::string longer = line.empty() ? std::string(piece) : line + " " + std::string(piece);
-            if (!line.empty() && MeasureText(longer, style).x > width)
-            {
-                out += line + "\n";
-                line = std::string(piece);
-            }
-            else
-            {
-                line = longer;
-            }
-            word = space + 1;
-        }
-        out += line;
-        if (end == text.size())
-            break;
-        out += "\n";
-        start = end + 1;
-    }
-    return out;
 }
 
 // Pictures are drawn at twice the reference size, so they stay sharp in a large window.
@@ -141,70 +107,8 @@ PictureRef PauseIconPicture()
     Painter p(bmp);
     p.FillRoundRect({14, 10, 13, 44}, 4, Color::White());
     p.FillRoundRect({37, 10, 13, 44}, 4, Color::White());
-    DropShadow(bmp, {0, 2}, 1.5f, kInk.WithAlpha(0.6f));
+    DropShadow(bmp, {0, 2}, 1.5f, kPanelInk.WithAlpha(0.6f));
     return MakePicture(std::move(bmp), kDetail);
-}
-
-// The round badge both switches share; off is grey and struck through, so it reads without colour.
-Bitmap SwitchBadge(bool on)
-{
-    Bitmap bmp(160, 160);
-    Painter p(bmp);
-    Color top = on ? Color::Hex(0x58c2ec) : Color::Hex(0x7d858f);
-    Color bottom = on ? Color::Hex(0x2a6aa8) : Color::Hex(0x474e57);
-    p.FillCircle({80, 78}, 70, Paint::Linear({0, 8}, {0, 148}, top, bottom));
-    p.StrokeCircle({80, 78}, 68, 5, on ? Color::Hex(0xd8f2ff) : Color::Hex(0xb4bac1));
-    return bmp;
-}
-
-void StrikeThrough(Bitmap& bmp)
-{
-    Painter p(bmp);
-    p.Line({44, 42}, {116, 114}, 20, kInk);
-    p.Line({44, 42}, {116, 114}, 10, Color::Hex(0xff7a66));
-}
-
-PictureRef Finished(Bitmap bmp)
-{
-    DropShadow(bmp, {0, 4}, 3, kInk.WithAlpha(0.55f));
-    return MakePicture(std::move(bmp), 2);
-}
-
-const PictureRef& SwitchPicture(bool music, bool on)
-{
-    static const std::array<PictureRef, 4> pictures = []
-    {
-        std::array<PictureRef, 4> made;
-        for (int i = 0; i < 4; ++i)
-        {
-            bool isMusic = i < 2, isOn = i % 2 == 0;
-            Bitmap bmp = SwitchBadge(isOn);
-            Painter p(bmp);
-            Color ink = isOn ? Color::White() : Color::Hex(0xd3d7dc);
-            if (isMusic)
-            {
-                // Two beamed eighth notes.
-                p.FillEllipse({62, 108}, {15, 11}, ink);
-                p.FillEllipse({106, 98}, {15, 11}, ink);
-                p.FillRect({70, 46, 7, 62}, ink);
-                p.FillRect({114, 36, 7, 62}, ink);
-                p.FillPolygon({{70, 46}, {121, 34}, {121, 50}, {70, 62}}, ink);
-            }
-            else
-            {
-                // A speaker with its sound waves.
-                p.FillRoundRect({38, 64, 22, 32}, 3, ink);
-                p.FillPolygon({{58, 64}, {84, 42}, {84, 118}, {58, 96}}, ink);
-                p.FillArc({86, 80}, 22, 14, 50, 130, ink);
-                p.FillArc({86, 80}, 38, 30, 45, 135, ink);
-            }
-            if (!isOn)
-                StrikeThrough(bmp);
-            made[i] = Finished(std::move(bmp));
-        }
-        return made;
-    }();
-    return pictures[(music ? 0 : 2) + (on ? 0 : 1)];
 }
 
 int GradeIndex(UnitGrades grade)
@@ -276,16 +180,6 @@ Widget* MakeGrid(const std::string& name, GameObject* parent, Vec2 at)
 const TextStyle kDescStyle{.pixelSize = 17, .bold = false, .color = Color::Hex(0xe8f0ff)};
 } // namespace
 
-PictureRef MusicSwitchPicture(bool on)
-{
-    return SwitchPicture(true, on);
-}
-
-PictureRef SoundSwitchPicture(bool on)
-{
-    return SwitchPicture(false, on);
-}
-
 DescribedTile::DescribedTile(std::string name, Vec2 tileSize) : Widget(std::move(name))
 {
     size = tileSize;
@@ -333,7 +227,7 @@ void DescribedTile::ToggleDescription()
     }
     // Sized to its text, just above the tile.
     auto* text = dynamic_cast<Text*>(panel->Children().front()); // its one child
-    text->text = Wrapped(text->text, text->style, text->size.x);
+    text->text = WrapText(text->text, text->style, text->size.x);
     float height = std::max(MeasureText(text->text, text->style).y, 24.0f);
     text->size.y = height;
     panel->size.y = height + 22;
@@ -354,7 +248,7 @@ UnitSkillObject::UnitSkillObject(std::string name) : DescribedTile(std::move(nam
     skillBackground = MakeImage("SkillBackground", this, {}, size, nullptr);
     skillIcon = MakeImage("SkillIcon", this, {0, 2}, {32, 32}, nullptr);
     skillType = MakeText("SkillLevel", "", this, {12, -13}, {24, 18},
-                         {.pixelSize = 13, .outlineWidth = 2, .outlineColor = kInk});
+                         {.pixelSize = 13, .outlineWidth = 2, .outlineColor = kPanelInk});
     descRight = MakeDescription("DescRight", 1, rightDesc);
     descCenter = MakeDescription("DescCenter", 0, centerDesc);
     descLeft = MakeDescription("DescLeft", -1, leftDesc);
@@ -381,9 +275,9 @@ PauseSkillObjectScript::PauseSkillObjectScript(std::string name)
 {
     MakeImage("Frame", this, {}, size, SlotPicture(false));
     skillIcon = MakeImage("SkillIcon", this, {0, 3}, {44, 44}, nullptr);
-    value =
-        MakeText("Value", "", this, {0, -19}, {kPowerTile, 20},
-                 {.pixelSize = 15, .color = Color::Hex(0xffe8a3), .outlineWidth = 2, .outlineColor = kInk});
+    value = MakeText(
+        "Value", "", this, {0, -19}, {kPowerTile, 20},
+        {.pixelSize = 15, .color = Color::Hex(0xffe8a3), .outlineWidth = 2, .outlineColor = kPanelInk});
     descPanelLeft = MakeDescription("DescPanelLeft", 1, leftDesc);
     descPanelCenter = MakeDescription("DescPanelCenter", 0, centerDesc);
     descPanelRight = MakeDescription("DescPanelRight", -1, rightDesc);
@@ -413,21 +307,13 @@ Panel* PauseSkillObjectScript::DescriptionPanel() const
 
 PauseManager::PauseManager() : GameObject("PauseManager")
 {
-    soundOnSprite = SoundSwitchPicture(true);
-    soundOffSprite = SoundSwitchPicture(false);
-    musicOnSprite = MusicSwitchPicture(true);
-    musicOffSprite = MusicSwitchPicture(false);
     gradeBack = {
         GradeBackPicture(0x7fd36a, 0x2f7d36, 0xc9f2b8), GradeBackPicture(0x66b4f0, 0x2a5ea6, 0xc4e4ff),
         GradeBackPicture(0xb886ec, 0x5b3394, 0xe6d0ff), GradeBackPicture(0x8d949c, 0x4a5159, 0xc2c7cc)};
     Build();
 
-    musicBtn->onClick.AddListener([this] { MusicController(); });
-    soundBtn->onClick.AddListener([this] { SoundController(); });
-    if (SoundManager* sounds = SoundManager::Instance)
-        sounds->ReadSwitches();
-    UpdateMusicState();
-    UpdateSoundState();
+    // The battle's music starts here, muted while the music is off.
+    _switches->Show();
     pausePanel->SetActive(false);
 
     UnitSkillView();
@@ -458,7 +344,7 @@ void PauseManager::Build()
     pausePanel->cornerRadius = 26;
     pausePanel->sortingOrder = kPanelOrder;
     MakeText("PauseTitle", "Paused", pausePanel, {0, 404}, {400, 60},
-             {.pixelSize = 44, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kInk});
+             {.pixelSize = 44, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kPanelInk});
     MakeImage("PauseTitleRule", pausePanel, {0, 368}, {440, 3}, nullptr)->color = Color::Hex(0x2e4560);
 
     const PictureRef rowBack =
@@ -488,16 +374,17 @@ void PauseManager::Build()
                       {kPowerTile, kPowerTile}, slot);
     skillGrid = MakeGrid("SkillGrid", pausePanel, gridAt);
 
-    auto makeSwitch = [this](const char* name, float x)
-    {
-        auto* button = Instantiate<Button>(name);
-        button->SetParent(pausePanel);
-        button->localPosition = {x, -330, 0};
-        button->size = {80, 80};
-        return button;
-    };
-    musicBtn = makeSwitch("MusicButton", -56);
-    soundBtn = makeSwitch("SoundButton", 56);
+    _switches = std::make_unique<SoundSwitches>(
+        SoundSwitchesSetup{.parent = pausePanel,
+                           .musicAt = {-56, -330},
+                           .soundAt = {56, -330},
+                           .restartMusic = [](SoundManager& sounds)
+                           {
+                               if (StageManager::Instance)
+                                   sounds.StageSound(StageManager::Instance->selectStage, true);
+                           }});
+    musicBtn = _switches->musicButton;
+    soundBtn = _switches->soundButton;
     const TextStyle label{.pixelSize = 28};
     homeBtn =
         MakeButton("HomeButton", "Home", pausePanel, {-118, -404}, {200, 64}, Color::Hex(0xb0523f), label);
@@ -551,46 +438,6 @@ void PauseManager::Home()
                      1);
     store.Save();
     Scenes().LoadScene(kSelectScene);
-}
-
-void PauseManager::MusicController()
-{
-    if (SoundManager* sounds = SoundManager::Instance)
-    {
-        sounds->FlipMusic();
-        UpdateMusicState();
-    }
-}
-
-void PauseManager::SoundController()
-{
-    if (SoundManager* sounds = SoundManager::Instance)
-    {
-        sounds->FlipSound();
-        UpdateSoundState();
-    }
-}
-
-void PauseManager::UpdateMusicState()
-{
-    SoundManager* sounds = SoundManager::Instance;
-    bool on = !sounds || sounds->music;
-    if (sounds)
-    {
-        sounds->SetMusicEnabled(on);
-        if (StageManager::Instance)
-            sounds->StageSound(StageManager::Instance->selectStage, true);
-    }
-    musicBtn->picture = on ? musicOnSprite : musicOffSprite;
-}
-
-void PauseManager::UpdateSoundState()
-{
-    SoundManager* sounds = SoundManager::Instance;
-    bool on = !sounds || sounds->sound;
-    if (sounds)
-        sounds->SetSoundEnabled(on);
-    soundBtn->picture = on ? soundOnSprite : soundOffSprite;
 }
 
 void PauseManager::UnitSkillView()

@@ -8,9 +8,12 @@
 #include "units/character_base.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class SoundSwitches;
 
 // One family skill as the skill table lists it.
 struct UnitSkill
@@ -102,11 +105,11 @@ public:
 
     Panel* pausePanel = nullptr;
     Button* pauseBtn = nullptr;
+    // The music and sound switches' buttons.
     Button* soundBtn = nullptr;
     Button* musicBtn = nullptr;
     Button* homeBtn = nullptr;
     Button* continueBtn = nullptr;
-    PictureRef soundOnSprite, soundOffSprite, musicOnSprite, musicOffSprite;
     // G, B, P, and grey for a skill not switched on.
     std::array<PictureRef, 4> gradeBack;
     // Per deck position: the skill grid, the grade background and the family's picture.
@@ -122,11 +125,6 @@ public:
     void Continue();
     // Abandons the battle for the lobby.
     static void Home();
-    void MusicController();
-    void SoundController();
-    // The battle's music starts here, muted while the music is off.
-    void UpdateMusicState();
-    void UpdateSoundState();
 
     void UnitSkillView();
     void UpdateUnitSkillView(CharacterBase& unit, Image* back, Image* image, Widget* grid);
@@ -141,9 +139,5 @@ private:
 
     Image* _shade = nullptr;
     std::array<Text*, 4> _unitName{};
+    std::unique_ptr<SoundSwitches> _switches;
 };
-
-// The switch pictures of both option panels: a note for the music and a speaker for the sound,
-// greyed and struck through when off.
-PictureRef MusicSwitchPicture(bool on);
-PictureRef SoundSwitchPicture(bool on);

@@ -1,7 +1,6 @@
 #include "enemies/castle_manager.h"
 
 #include "core/sound_manager.h"
-#include "enemies/castle_art.h"
 #include "enemies/enemy_base.h"
 #include "core/enforce_manager.h"
 #include "platform/engine.h"
@@ -23,7 +22,7 @@ constexpr float kMaxHpStep = 200;
 constexpr float kBarTime = 1;
 // The castle spans the field below the board; its trigger is a thin strip along its top edge.
 constexpr Vec3 kCastleEdge{2.5f, CastleManager::kDefaultEndY, 0};
-constexpr Vec2 kTriggerSize{kCastleWidthUnits, 0.2f};
+constexpr Vec2 kTriggerSize{8, 0.2f};
 constexpr int kCastleSortingOrder = -10;
 // View placement in reference pixels from the view centre: over the castle, near the view's bottom.
 constexpr Vec3 kBarPosition{0, -420, 0};
@@ -52,12 +51,10 @@ CastleManager::CastleManager() : GameObject("Castle")
     localPosition = kCastleEdge;
     Physics2D().AddBox(*this, {kTriggerSize, {}, true});
 
+    // Pictureless until the battle's backdrop shows its castle here.
     auto* picture = Instantiate<GameObject>("CastleSprite");
     picture->SetParent(this);
-    picture->localPosition = {0, -kCastleHeightUnits / 2, 0};
-    Sprite& sprite = picture->AddSprite();
-    sprite.picture = CastlePicture();
-    sprite.sortingOrder = kCastleSortingOrder;
+    picture->AddSprite().sortingOrder = kCastleSortingOrder;
 
     hpBar = Instantiate<Slider>("CastleHpBar");
     hpBar->localPosition = kBarPosition;

@@ -1,5 +1,6 @@
 #include "enemies/enemy_art.h"
 
+#include "core/palette.h"
 #include "platform/art.h"
 
 #include <array>
@@ -12,13 +13,11 @@ namespace
 using Classes = EnemyBase::EnemyClasses;
 
 constexpr float kPixelsPerUnit = float(kEnemyPixels);
-constexpr Color kInk = Color::Hex(0x1f1a24);
 constexpr Color kShadow{0, 0, 0, 0.4f};
 constexpr Color kSkin = Color::Hex(0xf1c7a0);
 constexpr Color kSteel = Color::Hex(0xc9d1dc);
 constexpr Color kDarkSteel = Color::Hex(0x7d8898);
 constexpr Color kWood = Color::Hex(0x9a6a3a);
-constexpr Color kGold = Color::Hex(0xf2c94c);
 constexpr Color kBoot = Color::Hex(0x3a2f2a);
 constexpr float kOutline = 3.0f;
 
@@ -104,256 +103,209 @@ constexpr std::array<Look, EnemyBase::kEnemyClassCount> kLooks{{
 
 Color Darker(Color c, float by = 0.35f)
 {
-    return Color::Lerp(c, kInk, by);
+    return Color::Lerp(c, kFigureInk, by);
 }
 
-// Draws in a 128 by 128 design box, moved and scaled onto the picture.
-class Pen
-{
-public:
-    Pen(Painter& painter, Vec2 origin, float scale) : _p(painter), _o(origin), _s(scale) {}
-
-    Vec2 At(float x, float y) const { return {_o.x + x * _s, _o.y + y * _s}; }
-    float L(float v) const { return v * _s; }
-
-    void Circle(float x, float y, float r, Color c) { _p.FillCircle(At(x, y), L(r), c); }
-    void Ellipse(float x, float y, float rx, float ry, Color c)
-    {
-        _p.FillEllipse(At(x, y), {L(rx), L(ry)}, c);
-    }
-    void Rect(float x, float y, float w, float h, float r, Color c)
-    {
-        _p.FillRoundRect({_o.x + x * _s, _o.y + y * _s, L(w), L(h)}, L(r), c);
-    }
-    void Line(float x0, float y0, float x1, float y1, float w, Color c)
-    {
-        _p.Line(At(x0, y0), At(x1, y1), L(w), c);
-    }
-    void Poly(std::initializer_list<Vec2> pts, Color c)
-    {
-        Contour out;
-        for (Vec2 p : pts)
-            out.push_back(At(p.x, p.y));
-        _p.FillPolygon(out, c);
-    }
-    void Shape(const Contour& designPoints, Color c)
-    {
-        Contour out;
-        for (Vec2 p : designPoints)
-            out.push_back(At(p.x, p.y));
-        _p.FillPolygon(out, c);
-    }
-    void Arc(float x, float y, float outer, float inner, float from, float to, Color c)
-    {
-        _p.FillArc(At(x, y), L(outer), L(inner), from, to, c);
-    }
-
-private:
-    Painter& _p;
-    Vec2 _o;
-    float _s;
-};
-
 // The hand that holds the weapon is at (90, 78); weapons stand upright beside the body.
-void DrawWeapon(Pen& pen, Weapon weapon)
+void DrawWeapon(const Pen& pen, Weapon weapon)
 {
     switch (weapon)
     {
     case Weapon::Rake:
-        pen.Line(92, 30, 92, 100, 4, kWood);
-        pen.Line(82, 30, 102, 30, 4, kWood);
+        pen.Line({92, 30}, {92, 100}, 4, kWood);
+        pen.Line({82, 30}, {102, 30}, 4, kWood);
         for (float x : {83.0f, 92.0f, 101.0f})
-            pen.Line(x, 30, x, 22, 3, kWood);
+            pen.Line({x, 30}, {x, 22}, 3, kWood);
         break;
     case Weapon::Sword:
-        pen.Poly({{88, 34}, {96, 34}, {96, 72}, {92, 80}, {88, 72}}, kSteel);
-        pen.Line(84, 78, 100, 78, 5, kGold);
-        pen.Line(92, 80, 92, 90, 4, kWood);
+        pen.Fill({{88, 34}, {96, 34}, {96, 72}, {92, 80}, {88, 72}}, kSteel);
+        pen.Line({84, 78}, {100, 78}, 5, kGold);
+        pen.Line({92, 80}, {92, 90}, 4, kWood);
         break;
     case Weapon::OrbStaff:
-        pen.Line(94, 30, 94, 108, 4, kWood);
-        pen.Circle(94, 26, 8, Color::Hex(0x6fd8ff));
-        pen.Circle(91, 23, 3, Color::White());
+        pen.Line({94, 30}, {94, 108}, 4, kWood);
+        pen.Circle({94, 26}, 8, Color::Hex(0x6fd8ff));
+        pen.Circle({91, 23}, 3, Color::White());
         break;
     case Weapon::Bow:
-        pen.Arc(84, 70, 30, 25, 20, 160, kWood);
-        pen.Line(96, 43, 96, 97, 1.5f, Color::Hex(0xeeeeee));
+        pen.Arc({84, 70}, 30, 25, 20, 160, kWood);
+        pen.Line({96, 43}, {96, 97}, 1.5f, Color::Hex(0xeeeeee));
         break;
     case Weapon::Vine:
-        pen.Line(92, 34, 94, 104, 4, Color::Hex(0x5a8a2a));
+        pen.Line({92, 34}, {94, 104}, 4, Color::Hex(0x5a8a2a));
         for (float y : {40.0f, 56.0f, 72.0f})
-            pen.Ellipse(100, y, 7, 4, Color::Hex(0x7fd05a));
-        pen.Circle(92, 32, 6, Color::Hex(0xf08ac0));
+            pen.Ellipse({100, y}, {7, 4}, Color::Hex(0x7fd05a));
+        pen.Circle({92, 32}, 6, Color::Hex(0xf08ac0));
         break;
     case Weapon::Daggers:
         for (float x : {30.0f, 96.0f})
         {
-            pen.Poly({{x - 3, 58}, {x + 3, 58}, {x, 46}}, kSteel);
-            pen.Rect(x - 3, 58, 6, 3, 1, kGold);
-            pen.Line(x, 61, x, 72, 3, kWood);
+            pen.Fill({{x - 3, 58}, {x + 3, 58}, {x, 46}}, kSteel);
+            pen.RoundRect({x - 3, 58, 6, 3}, 1, kGold);
+            pen.Line({x, 61}, {x, 72}, 3, kWood);
         }
         break;
     case Weapon::Axe:
-        pen.Line(92, 36, 92, 98, 4, kWood);
-        pen.Poly({{92, 38}, {108, 30}, {110, 56}, {92, 50}}, kSteel);
+        pen.Line({92, 36}, {92, 98}, 4, kWood);
+        pen.Fill({{92, 38}, {108, 30}, {110, 56}, {92, 50}}, kSteel);
         break;
     case Weapon::Spyglass:
-        pen.Line(88, 76, 106, 56, 7, kGold);
-        pen.Line(100, 62, 110, 51, 9, Color::Hex(0xb08a3a));
+        pen.Line({88, 76}, {106, 56}, 7, kGold);
+        pen.Line({100, 62}, {110, 51}, 9, Color::Hex(0xb08a3a));
         break;
     case Weapon::Cutlass:
         // A short curved blade, wide near the tip.
-        pen.Poly({{90, 72}, {95, 72}, {104, 52}, {100, 36}, {94, 44}, {96, 54}}, kSteel);
-        pen.Line(86, 74, 98, 74, 5, kGold);
+        pen.Fill({{90, 72}, {95, 72}, {104, 52}, {100, 36}, {94, 44}, {96, 54}}, kSteel);
+        pen.Line({86, 74}, {98, 74}, 5, kGold);
         break;
     case Weapon::Club:
-        pen.Line(92, 86, 96, 50, 6, kWood);
-        pen.Ellipse(97, 42, 9, 14, Color::Hex(0x7a5230));
+        pen.Line({92, 86}, {96, 50}, 6, kWood);
+        pen.Ellipse({97, 42}, {9, 14}, Color::Hex(0x7a5230));
         break;
     case Weapon::Spear:
-        pen.Line(94, 22, 94, 112, 3.5f, kWood);
-        pen.Poly({{94, 8}, {100, 24}, {94, 28}, {88, 24}}, kSteel);
+        pen.Line({94, 22}, {94, 112}, 3.5f, kWood);
+        pen.Fill({{94, 8}, {100, 24}, {94, 28}, {88, 24}}, kSteel);
         break;
     case Weapon::Lantern:
-        pen.Line(94, 30, 94, 110, 4, kWood);
-        pen.Line(94, 32, 104, 36, 3, kWood);
-        pen.Rect(99, 38, 12, 16, 3, Color::Hex(0xffd86a));
-        pen.Rect(99, 36, 12, 3, 1, kDarkSteel);
+        pen.Line({94, 30}, {94, 110}, 4, kWood);
+        pen.Line({94, 32}, {104, 36}, 3, kWood);
+        pen.RoundRect({99, 38, 12, 16}, 3, Color::Hex(0xffd86a));
+        pen.RoundRect({99, 36, 12, 3}, 1, kDarkSteel);
         break;
     case Weapon::Bomb:
-        pen.Circle(98, 76, 12, Color::Hex(0x2a2a33));
-        pen.Circle(94, 72, 3, Color::Hex(0x777788));
-        pen.Line(104, 66, 110, 58, 2.5f, kWood);
-        pen.Shape(Emblem::Star({111, 55}, 6, 2.5f, 5), Color::Hex(0xffb020));
+        pen.Circle({98, 76}, 12, Color::Hex(0x2a2a33));
+        pen.Circle({94, 72}, 3, Color::Hex(0x777788));
+        pen.Line({104, 66}, {110, 58}, 2.5f, kWood);
+        pen.Fill(Emblem::Star({111, 55}, 6, 2.5f, 5), Color::Hex(0xffb020));
         break;
     case Weapon::Pickaxe:
-        pen.Line(92, 38, 92, 100, 4, kWood);
-        pen.Arc(92, 52, 20, 15, -75, 75, kDarkSteel);
+        pen.Line({92, 38}, {92, 100}, 4, kWood);
+        pen.Arc({92, 52}, 20, 15, -75, 75, kDarkSteel);
         break;
     case Weapon::Hammer:
-        pen.Line(92, 40, 92, 100, 5, kWood);
-        pen.Rect(78, 26, 28, 18, 3, kDarkSteel);
+        pen.Line({92, 40}, {92, 100}, 5, kWood);
+        pen.RoundRect({78, 26, 28, 18}, 3, kDarkSteel);
         break;
     case Weapon::Crossbow:
-        pen.Line(80, 66, 110, 66, 5, kWood);
-        pen.Arc(104, 74, 14, 10, -60, 60, kDarkSteel);
-        pen.Line(104, 62, 104, 62, 1, kInk);
+        pen.Line({80, 66}, {110, 66}, 5, kWood);
+        pen.Arc({104, 74}, 14, 10, -60, 60, kDarkSteel);
+        pen.Line({104, 62}, {104, 62}, 1, kFigureInk);
         break;
     case Weapon::Halberd:
-        pen.Line(94, 18, 94, 112, 3.5f, kWood);
-        pen.Poly({{94, 6}, {98, 20}, {90, 20}}, kSteel);
-        pen.Poly({{96, 24}, {112, 18}, {112, 40}, {96, 36}}, kSteel);
-        pen.Poly({{92, 26}, {84, 30}, {92, 34}}, kSteel);
+        pen.Line({94, 18}, {94, 112}, 3.5f, kWood);
+        pen.Fill({{94, 6}, {98, 20}, {90, 20}}, kSteel);
+        pen.Fill({{96, 24}, {112, 18}, {112, 40}, {96, 36}}, kSteel);
+        pen.Fill({{92, 26}, {84, 30}, {92, 34}}, kSteel);
         break;
     case Weapon::Sickle:
-        pen.Line(92, 62, 92, 92, 4, kWood);
-        pen.Shape(Emblem::Crescent({96, 54}, 13, 5, 180), kSteel);
+        pen.Line({92, 62}, {92, 92}, 4, kWood);
+        pen.Fill(Emblem::Crescent({96, 54}, 13, 5, 180), kSteel);
         break;
     case Weapon::Wand:
-        pen.Line(88, 80, 100, 44, 3.5f, Color::Hex(0x3a2a5a));
-        pen.Shape(Emblem::Star({101, 38}, 10, 4.5f, 5), kGold);
+        pen.Line({88, 80}, {100, 44}, 3.5f, Color::Hex(0x3a2a5a));
+        pen.Fill(Emblem::Star({101, 38}, 10, 4.5f, 5), kGold);
         break;
     case Weapon::Totem:
-        pen.Line(94, 36, 94, 110, 4, kWood);
-        pen.Shape(Emblem::Diamond({94, 30}, {18, 22}), Color::Hex(0xe05a3a));
-        pen.Circle(94, 30, 3, Color::Hex(0xfff0c0));
-        pen.Line(86, 40, 82, 50, 2, Color::Hex(0xe8e0cc));
+        pen.Line({94, 36}, {94, 110}, 4, kWood);
+        pen.Fill(Emblem::Diamond({94, 30}, {18, 22}), Color::Hex(0xe05a3a));
+        pen.Circle({94, 30}, 3, Color::Hex(0xfff0c0));
+        pen.Line({86, 40}, {82, 50}, 2, Color::Hex(0xe8e0cc));
         break;
     case Weapon::RuneHammer:
-        pen.Line(92, 42, 92, 100, 4, kWood);
-        pen.Rect(80, 28, 24, 16, 2, Color::Hex(0x566070));
-        pen.Line(88, 32, 92, 40, 2, Color::Hex(0x7fd8ff));
-        pen.Line(92, 40, 96, 32, 2, Color::Hex(0x7fd8ff));
+        pen.Line({92, 42}, {92, 100}, 4, kWood);
+        pen.RoundRect({80, 28, 24, 16}, 2, Color::Hex(0x566070));
+        pen.Line({88, 32}, {92, 40}, 2, Color::Hex(0x7fd8ff));
+        pen.Line({92, 40}, {96, 32}, 2, Color::Hex(0x7fd8ff));
         break;
     case Weapon::TwinAxes:
         for (float side : {-1.0f, 1.0f})
         {
             float x = 64 + side * 32;
-            pen.Line(x, 52, x, 88, 3.5f, kWood);
-            pen.Poly({{x, 52}, {x + side * 12, 46}, {x + side * 12, 64}, {x, 60}}, kSteel);
+            pen.Line({x, 52}, {x, 88}, 3.5f, kWood);
+            pen.Fill({{x, 52}, {x + side * 12, 46}, {x + side * 12, 64}, {x, 60}}, kSteel);
         }
         break;
     }
 }
 
-void DrawHat(Pen& pen, Hat hat, Color c)
+void DrawHat(const Pen& pen, Hat hat, Color c)
 {
     switch (hat)
     {
     case Hat::Straw:
-        pen.Ellipse(64, 36, 26, 6, c);
-        pen.Ellipse(64, 30, 13, 9, c);
-        pen.Line(52, 33, 76, 33, 2, Darker(c));
+        pen.Ellipse({64, 36}, {26, 6}, c);
+        pen.Ellipse({64, 30}, {13, 9}, c);
+        pen.Line({52, 33}, {76, 33}, 2, Darker(c));
         break;
     case Hat::Helmet:
-        pen.Arc(64, 44, 19, 0, -90, 90, c);
-        pen.Rect(44, 40, 40, 6, 2, Darker(c, 0.2f));
-        pen.Line(64, 42, 64, 52, 4, Darker(c, 0.2f));
+        pen.Arc({64, 44}, 19, 0, -90, 90, c);
+        pen.RoundRect({44, 40, 40, 6}, 2, Darker(c, 0.2f));
+        pen.Line({64, 42}, {64, 52}, 4, Darker(c, 0.2f));
         break;
     case Hat::Pointed:
-        pen.Poly({{46, 36}, {82, 36}, {70, 4}}, c);
-        pen.Ellipse(64, 37, 22, 5, Darker(c, 0.2f));
+        pen.Fill({{46, 36}, {82, 36}, {70, 4}}, c);
+        pen.Ellipse({64, 37}, {22, 5}, Darker(c, 0.2f));
         break;
     case Hat::Hood:
-        pen.Arc(64, 46, 21, 15, -100, 100, c);
-        pen.Poly({{56, 27}, {72, 27}, {64, 16}}, c);
+        pen.Arc({64, 46}, 21, 15, -100, 100, c);
+        pen.Fill({{56, 27}, {72, 27}, {64, 16}}, c);
         break;
     case Hat::Leaves:
         for (int i = 0; i < 5; ++i)
         {
             float a = (-60 + i * 30) * kDegToRad;
-            pen.Ellipse(64 + std::sin(a) * 15, 40 - std::cos(a) * 15, 6, 8, c);
+            pen.Ellipse({64 + std::sin(a) * 15, 40 - std::cos(a) * 15}, {6, 8}, c);
         }
         break;
     case Hat::Bandana:
-        pen.Arc(64, 44, 17, 0, -90, 90, c);
-        pen.Poly({{78, 38}, {92, 32}, {90, 44}}, c);
+        pen.Arc({64, 44}, 17, 0, -90, 90, c);
+        pen.Fill({{78, 38}, {92, 32}, {90, 44}}, c);
         break;
     case Hat::Horned:
-        pen.Arc(64, 44, 18, 0, -90, 90, c);
-        pen.Poly({{48, 36}, {36, 16}, {52, 30}}, Color::Hex(0xf0e6cc));
-        pen.Poly({{80, 36}, {92, 16}, {76, 30}}, Color::Hex(0xf0e6cc));
+        pen.Arc({64, 44}, 18, 0, -90, 90, c);
+        pen.Fill({{48, 36}, {36, 16}, {52, 30}}, Color::Hex(0xf0e6cc));
+        pen.Fill({{80, 36}, {92, 16}, {76, 30}}, Color::Hex(0xf0e6cc));
         break;
     case Hat::Tricorn:
-        pen.Poly({{40, 38}, {88, 38}, {78, 22}, {64, 28}, {50, 22}}, c);
-        pen.Circle(64, 31, 4, Color::White());
+        pen.Fill({{40, 38}, {88, 38}, {78, 22}, {64, 28}, {50, 22}}, c);
+        pen.Circle({64, 31}, 4, Color::White());
         break;
     case Hat::Cap:
-        pen.Arc(64, 40, 16, 0, -90, 90, c);
-        pen.Rect(64, 36, 22, 5, 2, Darker(c, 0.2f));
+        pen.Arc({64, 40}, 16, 0, -90, 90, c);
+        pen.RoundRect({64, 36, 22, 5}, 2, Darker(c, 0.2f));
         break;
     case Hat::Plumed:
-        pen.Arc(64, 44, 19, 0, -90, 90, c);
-        pen.Rect(46, 40, 36, 6, 2, Darker(c, 0.25f));
-        pen.Ellipse(64, 16, 6, 13, Color::Hex(0xe8415e));
+        pen.Arc({64, 44}, 19, 0, -90, 90, c);
+        pen.RoundRect({46, 40, 36, 6}, 2, Darker(c, 0.25f));
+        pen.Ellipse({64, 16}, {6, 13}, kRuby);
         break;
     case Hat::Goggles:
-        pen.Rect(46, 36, 36, 6, 2, c);
-        pen.Circle(56, 38, 6, Color::Hex(0x9ad8f0));
-        pen.Circle(72, 38, 6, Color::Hex(0x9ad8f0));
+        pen.RoundRect({46, 36, 36, 6}, 2, c);
+        pen.Circle({56, 38}, 6, Color::Hex(0x9ad8f0));
+        pen.Circle({72, 38}, 6, Color::Hex(0x9ad8f0));
         break;
     case Hat::Lamp:
-        pen.Arc(64, 42, 18, 0, -90, 90, c);
-        pen.Rect(58, 28, 12, 8, 2, Color::Hex(0xfff3a0));
+        pen.Arc({64, 42}, 18, 0, -90, 90, c);
+        pen.RoundRect({58, 28, 12, 8}, 2, Color::Hex(0xfff3a0));
         break;
     case Hat::Flat:
-        pen.Ellipse(64, 36, 22, 5, c);
-        pen.Rect(52, 26, 24, 10, 3, c);
+        pen.Ellipse({64, 36}, {22, 5}, c);
+        pen.RoundRect({52, 26, 24, 10}, 3, c);
         break;
     case Hat::Feathers:
         for (int i = 0; i < 3; ++i)
-            pen.Ellipse(54 + i * 10, 22, 4, 12, i == 1 ? Color::Hex(0xf2c94c) : c);
-        pen.Rect(48, 32, 32, 6, 2, Color::Hex(0x7a4a2a));
+            pen.Ellipse({float(54 + i * 10), 22}, {4, 12}, i == 1 ? kGold : c);
+        pen.RoundRect({48, 32, 32, 6}, 2, Color::Hex(0x7a4a2a));
         break;
     case Hat::Beret:
-        pen.Ellipse(62, 32, 18, 7, c);
-        pen.Circle(68, 25, 3, Darker(c));
+        pen.Ellipse({62, 32}, {18, 7}, c);
+        pen.Circle({68, 25}, 3, Darker(c));
         break;
     case Hat::Bare:
         // Wild hair and a fierce brow band.
         for (int i = 0; i < 5; ++i)
-            pen.Poly({{48.0f + i * 8, 36}, {52.0f + i * 8, 20}, {56.0f + i * 8, 36}}, c);
-        pen.Rect(47, 36, 34, 4, 2, Color::Hex(0x3a3a3a));
+            pen.Fill({{48.0f + i * 8, 36}, {52.0f + i * 8, 20}, {56.0f + i * 8, 36}}, c);
+        pen.RoundRect({47, 36, 34, 4}, 2, Color::Hex(0x3a3a3a));
         break;
     }
 }
@@ -366,24 +318,24 @@ Bitmap Figure(const Look& look, int size, Vec2 origin, float scale, bool boss)
     if (boss)
     {
         // A banner on a pole behind the boss, in the class colour.
-        pen.Line(30, 14, 30, 112, 3, kWood);
-        pen.Poly({{30, 16}, {10, 20}, {14, 34}, {10, 48}, {30, 44}}, look.tunic);
-        pen.Shape(Emblem::Star({21, 32}, 6, 2.5f, 5), kGold);
+        pen.Line({30, 14}, {30, 112}, 3, kWood);
+        pen.Fill({{30, 16}, {10, 20}, {14, 34}, {10, 48}, {30, 44}}, look.tunic);
+        pen.Fill(Emblem::Star({21, 32}, 6, 2.5f, 5), kGold);
     }
-    pen.Rect(52, 94, 10, 20, 4, kBoot);
-    pen.Rect(66, 94, 10, 20, 4, kBoot);
-    pen.Rect(44, 58, 40, 42, 12, look.tunic);
-    pen.Rect(44, 84, 40, 6, 2, Darker(look.tunic, 0.45f)); // belt
-    pen.Circle(64, 46, 16, kSkin);
-    pen.Circle(58, 47, 2.2f, kInk);
-    pen.Circle(70, 47, 2.2f, kInk);
+    pen.RoundRect({52, 94, 10, 20}, 4, kBoot);
+    pen.RoundRect({66, 94, 10, 20}, 4, kBoot);
+    pen.RoundRect({44, 58, 40, 42}, 12, look.tunic);
+    pen.RoundRect({44, 84, 40, 6}, 2, Darker(look.tunic, 0.45f)); // belt
+    pen.Circle({64, 46}, 16, kSkin);
+    pen.Circle({58, 47}, 2.2f, kFigureInk);
+    pen.Circle({70, 47}, 2.2f, kFigureInk);
     DrawHat(pen, look.hat, look.hatColor);
     DrawWeapon(pen, look.weapon);
-    pen.Circle(40, 78, 6, kSkin);
-    pen.Circle(90, 78, 6, kSkin);
+    pen.Circle({40, 78}, 6, kSkin);
+    pen.Circle({90, 78}, 6, kSkin);
     if (boss)
-        pen.Shape(Emblem::Crown({64, 8}, {34, 18}, 3), kGold);
-    Outline(bitmap, kOutline * scale, kInk);
+        pen.Fill(Emblem::Crown({64, 8}, {34, 18}, 3), kGold);
+    Outline(bitmap, kOutline * scale, kFigureInk);
     DropShadow(bitmap, {0, 2.5f * scale}, 2.0f, kShadow);
     return bitmap;
 }
@@ -445,7 +397,7 @@ PictureRef MakeIcon(int key)
     case Reg::None:
         break;
     }
-    Outline(bitmap, 2.5f, kInk);
+    Outline(bitmap, 2.5f, kFigureInk);
     return MakePicture(std::move(bitmap), kPixelsPerUnit);
 }
 } // namespace
@@ -461,7 +413,7 @@ PictureRef HpBarBackPicture()
     static PictureRef picture = []
     {
         Bitmap b = Bar(Color::Hex(0xc8333a));
-        Outline(b, 2, kInk);
+        Outline(b, 2, kFigureInk);
         return MakePicture(std::move(b), kPixelsPerUnit);
     }();
     return picture;

@@ -39,30 +39,6 @@ struct PendingSpawns
     }
 };
 
-// The card's description, broken into lines that fit beside the picture.
-std::string Wrapped(const std::string& text, const TextStyle& style)
-{
-    std::string out, line;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        size_t end = text.find(' ', start);
-        std::string word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string tried = line.empty() ? word : line + " " + word;
-        if (!line.empty() && MeasureText(tried, style).x > kCardTextWidth)
-        {
-            out += line + "\n";
-            line = word;
-        }
-        else
-            line = tried;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return out + line;
-}
-
 int RegistryIconIndex(EnemyBase::RegistryTypes type)
 {
     switch (type)
@@ -208,7 +184,8 @@ Routine EnemySpawnManager::GetEnemyDesc(EnemyBase* enemyBase)
         BuildCard();
         enemyDescPanel->SetActive(true);
         enemySprite->picture = EnemyPicture(cls, false);
-        enemyDesc->text = Wrapped(enemyBase->enemyDesc, enemyDesc->style);
+        // Broken into lines that fit beside the picture.
+        enemyDesc->text = WrapText(enemyBase->enemyDesc, enemyDesc->style, kCardTextWidth);
         int icon = RegistryIconIndex(enemyBase->RegistryType);
         regIcon->SetActive(icon >= 0);
         if (icon >= 0)

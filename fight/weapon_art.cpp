@@ -1,5 +1,6 @@
 #include "fight/weapon_art.h"
 
+#include "core/palette.h"
 #include "platform/art.h"
 #include "units/unit_art.h"
 
@@ -11,7 +12,6 @@
 namespace
 {
 constexpr float kPixelsPerUnit = float(kUnitPixels);
-constexpr Color kInk = Color::Hex(0x1b1e2b);
 constexpr float kOutlineWidth = 2.5f;
 
 int ClampLevel(int level)

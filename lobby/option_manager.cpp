@@ -1,7 +1,8 @@
 #include "lobby/option_manager.h"
 
-#include "battle/pause_manager.h"
+#include "core/palette.h"
 #include "core/sound_manager.h"
+#include "core/sound_switches.h"
 #include "platform/art.h"
 #include "platform/browser.h"
 #include "platform/engine.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr Color kInk = Color::Hex(0x0b1420);
 constexpr int kPanelOrder = 50;
 
 // A cog: eight teeth round a ring.
@@ -34,7 +34,7 @@ PictureRef GearPicture()
             Color c = Bitmap::Unpack(bmp.Get(x, y));
             bmp.Set(x, y, Bitmap::Pack(c.WithAlpha(c.a * Clamp01(d - 9.5f))));
         }
-    DropShadow(bmp, {0, 2}, 1.5f, kInk.WithAlpha(0.6f));
+    DropShadow(bmp, {0, 2}, 1.5f, kPanelInk.WithAlpha(0.6f));
     return MakePicture(std::move(bmp), 2);
 }
 
@@ -43,7 +43,7 @@ PictureRef CloseIconPicture()
     Bitmap bmp(56, 56);
     Painter p(bmp);
     p.FillPolygon(Emblem::Transformed(Emblem::Cross({28, 28}, 44, 11), {28, 28}, 45), Color::White());
-    DropShadow(bmp, {0, 2}, 1.5f, kInk.WithAlpha(0.6f));
+    DropShadow(bmp, {0, 2}, 1.5f, kPanelInk.WithAlpha(0.6f));
     return MakePicture(std::move(bmp), 2);
 }
 
@@ -55,16 +55,6 @@ Image* Icon(const char* name, GameObject* parent, Vec2 size, PictureRef picture)
     image->picture = std::move(picture);
     image->raycastTarget = false;
     return image;
-}
-
-Button* SwitchButton(const char* name, GameObject* parent, Vec2 at, PictureRef picture)
-{
-    auto* button = Instantiate<Button>(name);
-    button->SetParent(parent);
-    button->localPosition = {at.x, at.y, 0};
-    button->size = {84, 84};
-    button->picture = std::move(picture);
-    return button;
 }
 
 void PlaySound(const char* clip)
@@ -93,14 +83,8 @@ OptionManager::OptionManager()
             PlaySound(SoundManager::popupClose);
             ClosePanel(*settingPanel).OnComplete([this] { _shade->SetActive(false); });
         });
-    for (Button* button : {musicOn, musicOff})
-        button->onClick.AddListener([this] { MusicController(); });
-    for (Button* button : {soundOn, soundOff})
-        button->onClick.AddListener([this] { SoundController(); });
-    if (SoundManager* sounds = SoundManager::Instance)
-        sounds->ReadSwitches();
-    UpdateMusicState();
-    UpdateSoundState();
+    // The lobby music starts here.
+    _switches->Show();
     settingPanel->SetActive(false);
 
     privacyPolicyBtn->onClick.AddListener([this] { PrivacyPolicyURL(); });
@@ -128,7 +112,7 @@ void OptionManager::Build()
     settingPanel->cornerRadius = 26;
     settingPanel->sortingOrder = kPanelOrder;
     MakeText("SettingTitle", "Settings", settingPanel, {0, 226}, {300, 60},
-             {.pixelSize = 42, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kInk});
+             {.pixelSize = 42, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kPanelInk});
     closeBtn = MakeButton("SettingCloseButton", "", settingPanel, {178, 232}, {56, 56}, Color::Hex(0xb0523f));
     Icon("SettingCloseIcon", closeBtn, {30, 30}, CloseIconPicture());
     auto* rule = Icon("SettingTitleRule", settingPanel, {380, 3}, nullptr);
@@ -137,57 +121,23 @@ void OptionManager::Build()
 
     const TextStyle caption{.pixelSize = 30, .color = Color::Hex(0xe8f0ff), .align = TextAlign::Left};
     MakeText("MusicCaption", "Music", settingPanel, {-70, 110}, {200, 50}, caption);
-    musicOn = SwitchButton("MusicOnButton", settingPanel, {120, 110}, MusicSwitchPicture(true));
-    musicOff = SwitchButton("MusicOffButton", settingPanel, {120, 110}, MusicSwitchPicture(false));
     MakeText("SoundCaption", "Sound", settingPanel, {-70, 0}, {200, 50}, caption);
-    soundOn = SwitchButton("SoundOnButton", settingPanel, {120, 0}, SoundSwitchPicture(true));
-    soundOff = SwitchButton("SoundOffButton", settingPanel, {120, 0}, SoundSwitchPicture(false));
+    _switches = std::make_unique<SoundSwitches>(
+        SoundSwitchesSetup{.parent = settingPanel,
+                           .musicAt = {120, 110},
+                           .soundAt = {120, 0},
+                           .size = {84, 84},
+                           .musicOnName = "MusicOnButton",
+                           .musicOffName = "MusicOffButton",
+                           .soundOnName = "SoundOnButton",
+                           .soundOffName = "SoundOffButton",
+                           .restartMusic = [](SoundManager& sounds) { sounds.BGM(SoundManager::bgmClip); }});
 
     const TextStyle label{.pixelSize = 26};
     privacyPolicyBtn = MakeButton("PrivacyPolicyButton", "Privacy Policy", settingPanel, {0, -116}, {340, 66},
                                   Color::Hex(0x3f7fcf), label);
     termsOfServiceBtn = MakeButton("TermsOfServiceButton", "Terms of Service", settingPanel, {0, -202},
                                    {340, 66}, Color::Hex(0x3f7fcf), label);
-}
-
-void OptionManager::MusicController()
-{
-    if (SoundManager* sounds = SoundManager::Instance)
-    {
-        sounds->FlipMusic();
-        UpdateMusicState();
-    }
-}
-
-void OptionManager::SoundController()
-{
-    if (SoundManager* sounds = SoundManager::Instance)
-    {
-        sounds->FlipSound();
-        UpdateSoundState();
-    }
-}
-
-void OptionManager::UpdateMusicState()
-{
-    SoundManager* sounds = SoundManager::Instance;
-    bool on = !sounds || sounds->music;
-    musicOn->SetActive(on);
-    musicOff->SetActive(!on);
-    if (!sounds)
-        return;
-    sounds->SetMusicEnabled(on);
-    sounds->BGM(SoundManager::bgmClip);
-}
-
-void OptionManager::UpdateSoundState()
-{
-    SoundManager* sounds = SoundManager::Instance;
-    bool on = !sounds || sounds->sound;
-    soundOn->SetActive(on);
-    soundOff->SetActive(!on);
-    if (sounds)
-        sounds->SetSoundEnabled(on);
 }
 
 void OptionManager::PrivacyPolicyURL()

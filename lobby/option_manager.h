@@ -5,7 +5,10 @@
 #include "platform/instance.h"
 #include "platform/ui.h"
 
+#include <memory>
 #include <string>
+
+class SoundSwitches;
 
 class OptionManager : public GameObject, public SingleInstance<OptionManager>
 {
@@ -22,17 +25,7 @@ public:
     // The two page addresses, set by the build.
     std::string privacyPolicy;
     std::string termsOfService;
-    // One of each pair is shown: the switch as it stands.
-    Button* musicOn = nullptr;
-    Button* musicOff = nullptr;
-    Button* soundOn = nullptr;
-    Button* soundOff = nullptr;
 
-    void MusicController();
-    void SoundController();
-    // Turning the music on restarts the lobby music.
-    void UpdateMusicState();
-    void UpdateSoundState();
     void PrivacyPolicyURL();
     void TermsOfServiceURL();
 
@@ -40,4 +33,6 @@ private:
     void Build();
 
     Image* _shade = nullptr;
+    // Turning the music on restarts the lobby music.
+    std::unique_ptr<SoundSwitches> _switches;
 };

@@ -15,18 +15,19 @@ Bitmap DrawIcon(int size)
     Bitmap icon(size, size);
     // Drawn on a 256-pixel grid, scaled to the size asked for.
     const float k = size / 256.0f;
-    auto at = [k](float x, float y) { return Vec2{x * k, y * k}; };
-    auto box = [k](float x, float y, float w, float h) { return PixelRect{x * k, y * k, w * k, h * k}; };
-
-    Painter tile(icon);
-    tile.FillRoundRect(box(12, 12, 232, 232), 44 * k,
-                       Paint::Linear(at(0, 12), at(0, 244), Color::Hex(0x3d74a8), Color::Hex(0x14263b)));
-    tile.StrokeRoundRect(box(18, 18, 220, 220), 38 * k, 4 * k, Color::Hex(0x8fc1ec, 0.45f));
+    Painter tilePainter(icon);
+    const Pen tile(tilePainter, {}, k);
+    tile.RoundRect(
+        {12, 12, 232, 232}, 44,
+        Paint::Linear(tile.At({0, 12}), tile.At({0, 244}), Color::Hex(0x3d74a8), Color::Hex(0x14263b)));
+    tile.StrokeRoundRect({18, 18, 220, 220}, 38, 4, Color::Hex(0x8fc1ec, 0.45f));
     // The warm field the castle stands on, cut to the tile's rounded shape.
     Bitmap field(size, size);
-    Painter(field).FillEllipse(
-        at(128, 240), at(150, 50),
-        Paint::Linear(at(0, 190), at(0, 244), Color::Hex(0xe0b458), Color::Hex(0x9c6a2a)));
+    Painter fieldPainter(field);
+    const Pen ground(fieldPainter, {}, k);
+    ground.Ellipse(
+        {128, 240}, {150, 50},
+        Paint::Linear(ground.At({0, 190}), ground.At({0, 244}), Color::Hex(0xe0b458), Color::Hex(0x9c6a2a)));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
         {
@@ -37,24 +38,26 @@ Bitmap DrawIcon(int size)
     icon.Composite(field, 0, 0);
 
     Bitmap keep(size, size);
-    Painter p(keep);
-    const Paint stone = Paint::Linear(at(0, 60), at(0, 206), Color::Hex(0xf4e3c0), Color::Hex(0xc9a678));
-    p.FillRect(box(80, 104, 96, 98), stone);
+    Painter keepPainter(keep);
+    const Pen p(keepPainter, {}, k);
+    const Paint stone =
+        Paint::Linear(p.At({0, 60}), p.At({0, 206}), Color::Hex(0xf4e3c0), Color::Hex(0xc9a678));
+    p.RoundRect({80, 104, 96, 98}, 0, stone);
     for (float x : {52.0f, 164.0f})
     {
-        p.FillRect(box(x, 78, 40, 124), stone);
+        p.RoundRect({x, 78, 40, 124}, 0, stone);
         for (int m = 0; m < 3; ++m)
-            p.FillRect(box(x + m * 15, 62, 10, 18), stone);
+            p.RoundRect({x + m * 15, 62, 10, 18}, 0, stone);
     }
     for (int m = 0; m < 4; ++m)
-        p.FillRect(box(84 + m * 24, 90, 14, 16), stone);
-    p.FillRoundRect(box(110, 146, 36, 56), 18 * k, Color::Hex(0x3a2a1e));
+        p.RoundRect({84.0f + m * 24, 90, 14, 16}, 0, stone);
+    p.RoundRect({110, 146, 36, 56}, 18, Color::Hex(0x3a2a1e));
     for (float x : {66.0f, 178.0f})
-        p.FillRoundRect(box(x, 104, 12, 24), 6 * k, Color::Hex(0x3a2a1e));
-    p.Line(at(128, 90), at(128, 40), 5 * k, Color::Hex(0x5a4632));
-    p.FillPolygon({at(130, 40), at(172, 52), at(130, 64)}, Color::Hex(0xe04a3a));
-    Outline(keep, 5 * k, Color::Hex(0x1b1410));
-    DropShadow(keep, at(0, 6), 4 * k, Color::Hex(0x000000, 0.45f));
+        p.RoundRect({x, 104, 12, 24}, 6, Color::Hex(0x3a2a1e));
+    p.Line({128, 90}, {128, 40}, 5, Color::Hex(0x5a4632));
+    p.Fill({{130, 40}, {172, 52}, {130, 64}}, Color::Hex(0xe04a3a));
+    Outline(keep, p.Len(5), Color::Hex(0x1b1410));
+    DropShadow(keep, p.At({0, 6}), p.Len(4), Color::Hex(0x000000, 0.45f));
     icon.Composite(keep, 0, 0);
     return icon;
 }

@@ -556,6 +556,81 @@ void Painter::StrokePolygon(const Contour& points, float width, const Paint& pai
     Polyline(points, width, paint, true);
 }
 
+Pen Pen::Turned(float degrees, bool mirrored) const
+{
+    Pen turned = *this;
+    turned._degrees += degrees;
+    turned._mirrored = mirrored;
+    return turned;
+}
+
+Pen Pen::Scaled(float factor, Vec2 offset) const
+{
+    Pen scaled = *this;
+    scaled._origin = At(offset);
+    scaled._scale *= factor;
+    return scaled;
+}
+
+Vec2 Pen::At(Vec2 p) const
+{
+    if (_mirrored)
+        p.x = -p.x;
+    float c = std::cos(_degrees * kDegToRad), s = std::sin(_degrees * kDegToRad);
+    return _origin + Vec2{p.x * c - p.y * s, p.x * s + p.y * c} * _scale;
+}
+
+Contour Pen::Map(Contour points) const
+{
+    for (Vec2& p : points)
+        p = At(p);
+    return points;
+}
+
+void Pen::Fill(const Contour& shape, const Paint& paint) const
+{
+    _painter->FillPolygon(Map(shape), paint);
+}
+
+void Pen::Circle(Vec2 centre, float radius, const Paint& paint) const
+{
+    _painter->FillCircle(At(centre), Len(radius), paint);
+}
+
+void Pen::Line(Vec2 from, Vec2 to, float width, const Paint& paint) const
+{
+    _painter->Line(At(from), At(to), Len(width), paint);
+}
+
+void Pen::Polyline(const Contour& points, float width, const Paint& paint, bool closed) const
+{
+    _painter->Polyline(Map(points), Len(width), paint, closed);
+}
+
+void Pen::Ellipse(Vec2 centre, Vec2 radii, const Paint& paint) const
+{
+    _painter->FillEllipse(At(centre), {Len(radii.x), Len(radii.y)}, paint);
+}
+
+void Pen::RoundRect(PixelRect rect, float radius, const Paint& paint) const
+{
+    Vec2 corner = At({rect.x, rect.y});
+    _painter->FillRoundRect({corner.x, corner.y, Len(rect.width), Len(rect.height)}, Len(radius), paint);
+}
+
+void Pen::StrokeRoundRect(PixelRect rect, float radius, float width, const Paint& paint) const
+{
+    Vec2 corner = At({rect.x, rect.y});
+    _painter->StrokeRoundRect({corner.x, corner.y, Len(rect.width), Len(rect.height)}, Len(radius),
+                              Len(width), paint);
+}
+
+void Pen::Arc(Vec2 centre, float outerRadius, float innerRadius, float startDegrees, float endDegrees,
+              const Paint& paint) const
+{
+    _painter->FillArc(At(centre), Len(outerRadius), Len(innerRadius), startDegrees, endDegrees, paint);
+}
+
 namespace Emblem
 {
 Contour Star(Vec2 centre, float outerRadius, float innerRadius, int points)

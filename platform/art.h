@@ -101,6 +101,45 @@ private:
     std::optional<PixelRect> _clip;
 };
 
+// Draws with a painter in a picture's own units: a point p lands on the bitmap at
+// origin + (p, mirrored across x = 0 if asked, then turned) * scale, so a shape is written once in
+// small numbers and placed, sized and turned where it is used. Widths and radii scale with the pen;
+// paints stay in bitmap pixels (At gives a gradient's ends). Ellipses, rounded rectangles and arcs
+// keep to the bitmap's axes, so only pens that are not turned draw them.
+class Pen
+{
+public:
+    Pen(Painter& painter, Vec2 origin, float scale) : _painter(&painter), _origin(origin), _scale(scale) {}
+
+    // The same pen turned further by degrees (clockwise on screen), mirrored or not.
+    Pen Turned(float degrees, bool mirrored = false) const;
+    // The same pen scaled by factor about the point offset, which becomes its origin.
+    Pen Scaled(float factor, Vec2 offset = {}) const;
+
+    Vec2 At(Vec2 p) const;
+    float Len(float v) const { return v * _scale; }
+    Contour Map(Contour points) const;
+    // For strokes whose width is given in pixels, whatever the pen's scale.
+    Painter& painter() const { return *_painter; }
+
+    void Fill(const Contour& shape, const Paint& paint) const;
+    void Circle(Vec2 centre, float radius, const Paint& paint) const;
+    void Line(Vec2 from, Vec2 to, float width, const Paint& paint) const;
+    void Polyline(const Contour& points, float width, const Paint& paint, bool closed = false) const;
+    void Ellipse(Vec2 centre, Vec2 radii, const Paint& paint) const;
+    void RoundRect(PixelRect rect, float radius, const Paint& paint) const;
+    void StrokeRoundRect(PixelRect rect, float radius, float width, const Paint& paint) const;
+    void Arc(Vec2 centre, float outerRadius, float innerRadius, float startDegrees, float endDegrees,
+             const Paint& paint) const;
+
+private:
+    Painter* _painter;
+    Vec2 _origin;
+    float _scale;
+    float _degrees = 0;
+    bool _mirrored = false;
+};
+
 // Closed outlines of the shapes the game's pictures reuse, ready to fill or stroke. Each fits the
 // box its size describes around its centre, and is drawn upright.
 namespace Emblem

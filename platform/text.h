@@ -31,5 +31,8 @@ struct TextStyle
 Bitmap RenderText(std::string_view utf8, const TextStyle& style);
 // The size RenderText's bitmap would have.
 Vec2 MeasureText(std::string_view utf8, const TextStyle& style);
+// The text broken at its spaces so that no line is wider than width at the style; its own '\n'
+// breaks stay. A word wider than width has a line to itself.
+std::string WrapText(std::string_view utf8, const TextStyle& style, float width);
 // Where the font files are; by default $TILEKEEP_FONT_DIR, else the system's DejaVu folder.
 void SetFontDirectory(std::string path);

@@ -215,6 +215,40 @@ Vec2 MeasureText(std::string_view utf8, const TextStyle& style)
     return {static_cast<float>(layout.width), static_cast<float>(layout.height)};
 }
 
+std::string WrapText(std::string_view utf8, const TextStyle& style, float width)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (start <= utf8.size())
+    {
+        std::size_t end = std::min(utf8.find('\n', start), utf8.size());
+        std::string line;
+        std::size_t word = start;
+        while (word < end)
+        {
+            std::size_t space = std::min(utf8.find(' ', word), end);
+            std::string_view piece = utf8.substr(word, space - word);
+            std::string longer = line.empty() ? std::string(piece) : line + " " + std::string(piece);
+            if (!line.empty() && MeasureText(longer, style).x > width)
+            {
+                out += line + "\n";
+                line = std::string(piece);
+            }
+            else
+            {
+                line = longer;
+            }
+            word = space + 1;
+        }
+        out += line;
+        if (end == utf8.size())
+            break;
+        out += "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
 void SetFontDirectory(std::string path)
 {
     Fonts().SetDirectory(std::move(path));

@@ -4,10 +4,11 @@
 #include "battle/pause_manager.h"
 
 #include "battle/game_manager.h"
-#include "core/sound_manager.h"
 #include "battle/stage_manager.h"
 #include "board/spawn_manager.h"
 #include "core/enforce_manager.h"
+#include "core/sound_manager.h"
+#include "core/sound_switches.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -221,19 +222,19 @@ TEST_F(PauseTest, TheMusicSwitchIsStoredAndStartsTheStageMusicMutedOrNot)
     EXPECT_EQ(bgm.Clip(), GameAudio().Clip(SoundManager::stageVwSound));
     EXPECT_TRUE(bgm.IsPlaying());
     EXPECT_TRUE(bgm.Mute());
-    EXPECT_EQ(pause->musicBtn->picture, pause->musicOffSprite);
+    EXPECT_EQ(pause->musicBtn->picture, MusicSwitchPicture(false));
 
     Open();
     ASSERT_TRUE(GameUi().PressButton("MusicButton"));
     EXPECT_EQ(Prefs().GetString("Music"), "True");
     EXPECT_FALSE(bgm.Mute());
     EXPECT_TRUE(bgm.IsPlaying());
-    EXPECT_EQ(pause->musicBtn->picture, pause->musicOnSprite);
+    EXPECT_EQ(pause->musicBtn->picture, MusicSwitchPicture(true));
 
     ASSERT_TRUE(GameUi().PressButton("SoundButton"));
     EXPECT_EQ(Prefs().GetString("Sound"), "False");
     EXPECT_TRUE(GameAudio().Source("Effect")->Mute());
-    EXPECT_EQ(pause->soundBtn->picture, pause->soundOffSprite);
+    EXPECT_EQ(pause->soundBtn->picture, SoundSwitchPicture(false));
 }
 
 TEST_F(PauseTest, TheSkillTableIsReadWhateverItsLineEndsAndSortedByLevelThenGrade)
