@@ -52,19 +52,23 @@ GameManager::~GameManager()
 {
 }
 
+void GameManager::ShowStage()
+{
+    StageManager* stage = StageManager::Instance;
+    if (!stage)
+        return;
+    stage->SelectedStages();
+    stage->UpdateWaveText();
+    if (BackGroundManager::Instance)
+        BackGroundManager::Instance->ChangedBackGround(stage->selectStage);
+}
+
 Routine GameManager::LoadGame()
 {
     SwipeManager::Instance->isBusy = true;
     // The tutorial battle comes later; until then every battle is a normal one.
-    StageManager* stage = StageManager::Instance;
-    if (stage)
-    {
-        stage->SelectedStages();
-        stage->UpdateWaveText();
-        // Before the grid is built, so that its first tiles are the stage's too.
-        if (BackGroundManager::Instance)
-            BackGroundManager::Instance->ChangedBackGround(stage->selectStage);
-    }
+    // Before the grid is built, so that its first tiles are the stage's too.
+    ShowStage();
     GridManager::Instance->GenerateInitialGrid(Prefs().GetInt(SaveKeys::GridHeight, 6));
     if (Prefs().HasKey(SaveKeys::UnitState))
     {
@@ -73,7 +77,7 @@ Routine GameManager::LoadGame()
         CountManager::Instance->Initialize(Prefs().GetInt(SaveKeys::MoveCount, 0));
         if (CastleManager::Instance)
             CastleManager::Instance->LoadCastleHp();
-        if (stage && IsBossWave(stage->currentWave))
+        if (StageManager* stage = StageManager::Instance; stage && IsBossWave(stage->currentWave))
             PrepareBossWave();
     }
     else
@@ -225,16 +229,10 @@ Routine GameManager::InitializeWave()
                 unit->cover->SetActive(false);
         }
 
+    ShowStage();
     StageManager* stage = StageManager::Instance;
-    if (stage)
-    {
-        stage->SelectedStages();
-        stage->UpdateWaveText();
-        if (BackGroundManager::Instance)
-            BackGroundManager::Instance->ChangedBackGround(stage->selectStage);
-        if (IsBossWave(stage->currentWave))
-            PrepareBossWave();
-    }
+    if (stage && IsBossWave(stage->currentWave))
+        PrepareBossWave();
     // Until the wave reward exists (and on stage 1, which has none) nothing else refills the
     // board after a boss wave, and isInitWave would stay set for good: every wave queues it here.
     SpawnManager::Instance->AddToQueue(SpawnManager::Instance->PositionUpCharacterObject());

@@ -53,6 +53,8 @@ public:
     static void ReturnRobby();
 
 private:
+    // The selected stage's wave text and backdrop.
+    void ShowStage();
     void SetWaveMoves(int moves);
     void PrepareBossWave();
 };
