@@ -10,7 +10,7 @@
 void RegisterScenes()
 {
     Scenes().Register(kDemoScene, BuildDemoScene);
-    Scenes().Register(kBattleScene, BuildBattleScene);
+    Scenes().Register(kBattleScene, [] { BuildBattleScene(); });
     Scenes().Register(kSelectScene, BuildSelectScene);
 }
 

@@ -34,8 +34,6 @@
 namespace
 {
 constexpr Color kInk = Color::Hex(0x0b1420); // the dark outline of the numbers
-// Enough copies of each family for a whole board of it plus the units shrinking away.
-constexpr int kPoolSize = 40;
 
 void MoveCounter(CountManager* counter)
 {
@@ -104,7 +102,7 @@ void BossMarker(GameManager* game)
 }
 } // namespace
 
-void BuildBattleScene()
+void BuildBattleScene(const BattleSceneOptions& options)
 {
     MainCamera().backgroundColor = Color::Hex(0x141d2b);
     Instantiate<CameraManager>();
@@ -113,13 +111,22 @@ void BuildBattleScene()
     auto* game = Instantiate<GameManager>();
     Instantiate<GridManager>();
     Instantiate<EnforceManager>();
-    Instantiate<CommonRewardManager>();
-    SelectedUnitHolder::Instance().Refresh();
+    if (options.rewards)
+        Instantiate<CommonRewardManager>();
     auto* characters = Instantiate<CharacterManager>();
-    characters->Build();
+    if (options.deck.empty())
+    {
+        SelectedUnitHolder::Instance().Refresh();
+        characters->Build();
+    }
+    else
+    {
+        characters->characterList = options.deck;
+        characters->characterList.push_back(UnitGroups::None);
+    }
     EnforceManager::Instance().characterList.assign(characters->characterList.begin(),
                                                     characters->characterList.end() - 1);
-    auto* pool = Instantiate<CharacterPool>(kPoolSize);
+    auto* pool = Instantiate<CharacterPool>(options.poolSize);
     pool->Fill(*characters);
     Instantiate<SpawnManager>();
     Instantiate<MatchManager>();
@@ -129,23 +136,47 @@ void BuildBattleScene()
 
     auto* stage = Instantiate<StageManager>();
     WaveText(stage);
-    Instantiate<EnemyPool>()->Fill();
-    Instantiate<EnemySpawnManager>();
-    // The castle first: the walks end on its line.
-    Instantiate<CastleManager>();
+    if (options.enemies)
+    {
+        auto* enemies = Instantiate<EnemyPool>();
+        if (options.enemyCopies)
+            for (EnemyPool::EnemySettings& settings : enemies->enemyList)
+                settings.poolSize = *options.enemyCopies;
+        enemies->Fill();
+        Instantiate<EnemySpawnManager>();
+        // The castle first: the walks end on its line.
+        Instantiate<CastleManager>();
+    }
     // After the grid and the castle: it dresses both.
-    Instantiate<BackGroundManager>();
-    Instantiate<EnemyPatternManager>();
-    Weapons();
-    Instantiate<AtkManager>();
-    Instantiate<DamagePopup>();
-    Instantiate<FxManager>();
-    Instantiate<DpsConsole>();
+    if (options.backdrop)
+        Instantiate<BackGroundManager>();
+    if (options.enemies)
+        Instantiate<EnemyPatternManager>();
+    if (options.weapons)
+    {
+        Weapons();
+        Instantiate<AtkManager>();
+        Instantiate<DamagePopup>();
+        Instantiate<FxManager>();
+        if (options.dpsConsole)
+            Instantiate<DpsConsole>();
+    }
     SpeedButton(game);
     BossMarker(game);
     // Last: it shows the deck and starts the stage's music.
-    Instantiate<PauseManager>();
-    SwipeManager::Instance->pausePanel = PauseManager::Instance->pausePanel;
+    if (options.pausePanel)
+    {
+        Instantiate<PauseManager>();
+        SwipeManager::Instance->pausePanel = PauseManager::Instance->pausePanel;
+    }
 
-    game->StartRoutine(game->LoadGame());
+    if (options.emptyBoard)
+    {
+        GridManager::Instance->GenerateInitialGrid(options.emptyBoard->height);
+        counter->Initialize(options.emptyBoard->moves);
+    }
+    else
+    {
+        game->StartRoutine(game->LoadGame());
+    }
 }
