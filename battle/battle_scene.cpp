@@ -136,22 +136,17 @@ void BuildBattleScene(const BattleSceneOptions& options)
 
     auto* stage = Instantiate<StageManager>();
     WaveText(stage);
-    if (options.enemies)
-    {
-        auto* enemies = Instantiate<EnemyPool>();
-        if (options.enemyCopies)
-            for (EnemyPool::EnemySettings& settings : enemies->enemyList)
-                settings.poolSize = *options.enemyCopies;
-        enemies->Fill();
-        Instantiate<EnemySpawnManager>();
-        // The castle first: the walks end on its line.
-        Instantiate<CastleManager>();
-    }
+    auto* enemies = Instantiate<EnemyPool>();
+    if (options.enemyCopies)
+        for (EnemyPool::EnemySettings& settings : enemies->enemyList)
+            settings.poolSize = *options.enemyCopies;
+    enemies->Fill();
+    Instantiate<EnemySpawnManager>();
+    // The castle first: the walks end on its line.
+    Instantiate<CastleManager>();
     // After the grid and the castle: it dresses both.
-    if (options.backdrop)
-        Instantiate<BackGroundManager>();
-    if (options.enemies)
-        Instantiate<EnemyPatternManager>();
+    Instantiate<BackGroundManager>();
+    Instantiate<EnemyPatternManager>();
     if (options.weapons)
     {
         Weapons();
@@ -164,11 +159,8 @@ void BuildBattleScene(const BattleSceneOptions& options)
     SpeedButton(game);
     BossMarker(game);
     // Last: it shows the deck and starts the stage's music.
-    if (options.pausePanel)
-    {
-        Instantiate<PauseManager>();
-        SwipeManager::Instance->pausePanel = PauseManager::Instance->pausePanel;
-    }
+    Instantiate<PauseManager>();
+    SwipeManager::Instance->pausePanel = PauseManager::Instance->pausePanel;
 
     if (options.emptyBoard)
     {

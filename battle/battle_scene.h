@@ -31,16 +31,10 @@ struct BattleSceneOptions
     std::optional<int> enemyCopies{};
     // The box manager; without it merged treasure is never queued.
     bool rewards = true;
-    // The enemy pool, the spawner, the castle and the walk patterns.
-    bool enemies = true;
     // The weapons, the attacks, the damage numbers and the effects.
     bool weapons = true;
     // The damage-per-second console (with the weapons); it rewrites its numbers every frame.
     bool dpsConsole = true;
-    // The backdrop sets dressing the grid and the castle.
-    bool backdrop = true;
-    // The pause button and panel (it also shows the deck's skills and starts the stage's music).
-    bool pausePanel = true;
 };
 
 void BuildBattleScene(const BattleSceneOptions& options = {});
