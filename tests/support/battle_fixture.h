@@ -45,7 +45,7 @@ inline EngineSetup BattleFixtureSetup()
 struct BattleFixture
 {
     Engine engine;
-    // The scene's managers, once built; null where the options left them out.
+    // The scene's managers, once built (no box manager when the options leave it out).
     GameManager* game = nullptr;
     EnforceManager* enforce = nullptr;
     GridManager* grid = nullptr;
@@ -101,15 +101,10 @@ struct BattleFixture
     void Press(Vec2 world)
     {
         pointer = world;
-        Backend().SetPointer({true, MainCamera().WorldToView(world)});
-        Frames(1);
+        Pointer(true);
     }
     // The pointer up where it last went down, for one frame.
-    void Release()
-    {
-        Backend().SetPointer({false, MainCamera().WorldToView(pointer)});
-        Frames(1);
-    }
+    void Release() { Pointer(false); }
     // Clicks the shown button of that name (no frame runs); false when there is none.
     bool Press(std::string_view button) { return GameUi().PressButton(button); }
 
@@ -157,4 +152,10 @@ struct BattleFixture
     }
 
     HeadlessBackend& Backend() { return static_cast<HeadlessBackend&>(engine.backend()); }
+    // The pointer's state on the last point it went down on, for one frame.
+    void Pointer(bool down)
+    {
+        Backend().SetPointer({down, MainCamera().WorldToView(pointer)});
+        Frames(1);
+    }
 };
