@@ -35,8 +35,6 @@
 namespace
 {
 constexpr Color kInk = Color::Hex(0x0b1420); // the dark outline of the numbers
-// Enough copies of each family for a whole board of it plus the units shrinking away.
-constexpr int kPoolSize = 40;
 
 void MoveCounter(CountManager* counter)
 {
@@ -105,7 +103,7 @@ void BossMarker(GameManager* game)
 }
 } // namespace
 
-void BuildBattleScene()
+void BuildBattleScene(const BattleSceneOptions& options)
 {
     MainCamera().backgroundColor = Color::Hex(0x141d2b);
     Instantiate<CameraManager>();
@@ -114,13 +112,22 @@ void BuildBattleScene()
     auto* game = Instantiate<GameManager>();
     Instantiate<GridManager>();
     Instantiate<EnforceManager>();
-    Instantiate<CommonRewardManager>();
-    SelectedUnitHolder::Instance().Refresh();
+    if (options.rewards)
+        Instantiate<CommonRewardManager>();
     auto* characters = Instantiate<CharacterManager>();
-    characters->Build();
+    if (options.deck.empty())
+    {
+        SelectedUnitHolder::Instance().Refresh();
+        characters->Build();
+    }
+    else
+    {
+        characters->characterList = options.deck;
+        characters->characterList.push_back(UnitGroups::None);
+    }
     EnforceManager::Instance().characterList.assign(characters->characterList.begin(),
                                                     characters->characterList.end() - 1);
-    auto* pool = Instantiate<CharacterPool>(kPoolSize);
+    auto* pool = Instantiate<CharacterPool>(options.poolSize);
     pool->Fill(*characters);
     Instantiate<SpawnManager>();
     Instantiate<MatchManager>();
@@ -130,18 +137,26 @@ void BuildBattleScene()
 
     auto* stage = Instantiate<StageManager>();
     WaveText(stage);
-    Instantiate<EnemyPool>()->Fill();
+    auto* enemies = Instantiate<EnemyPool>();
+    if (options.enemyCopies)
+        for (EnemyPool::EnemySettings& settings : enemies->enemyList)
+            settings.poolSize = *options.enemyCopies;
+    enemies->Fill();
     Instantiate<EnemySpawnManager>();
     // The castle first: the walks end on its line.
     Instantiate<CastleManager>();
     // After the grid and the castle: it dresses both.
     Instantiate<BackGroundManager>();
     Instantiate<EnemyPatternManager>();
-    Weapons();
-    Instantiate<AtkManager>();
-    Instantiate<DamagePopup>();
-    Instantiate<FxManager>();
-    Instantiate<DpsConsole>();
+    if (options.weapons)
+    {
+        Weapons();
+        Instantiate<AtkManager>();
+        Instantiate<DamagePopup>();
+        Instantiate<FxManager>();
+        if (options.dpsConsole)
+            Instantiate<DpsConsole>();
+    }
     SpeedButton(game);
     BossMarker(game);
     // Last: it shows the deck and starts the stage's music.
@@ -149,5 +164,13 @@ void BuildBattleScene()
     SwipeManager::Instance->pausePanel = PauseManager::Instance->pausePanel;
 
     ConnectBattleManagers();
-    game->StartRoutine(game->LoadGame());
+    if (options.emptyBoard)
+    {
+        GridManager::Instance->GenerateInitialGrid(options.emptyBoard->height);
+        counter->Initialize(options.emptyBoard->moves);
+    }
+    else
+    {
+        game->StartRoutine(game->LoadGame());
+    }
 }

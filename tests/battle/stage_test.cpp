@@ -28,8 +28,9 @@ using Types = EnemyBase::EnemyTypes;
 
 const char* const Header = "Stage,Wave,C1,K1,Z1,C2,K2,Z2,C3,K3,Z3,Boss\n";
 
-// A battle scene with its own stage table: the stage manager, the enemy pool with a few hidden
-// enemies of each class the table uses, and the spawner.
+// Not a battle scene: the stage manager alone with its own stage table, a stand-in enemy pool of a
+// few hidden enemies of each class the table uses, and the spawner; with no battle controller a
+// wave's end goes no further.
 struct StageFixture : ::testing::Test
 {
     // One folder per test: the tests run side by side in separate processes.

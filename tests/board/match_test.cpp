@@ -1,6 +1,6 @@
 // Lines and crosses of like units and what they merge into, on boards placed unit by unit.
 
-#include "tests/board/board_scene.h"
+#include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@ struct Cell
 };
 using Cells = std::set<Cell>;
 
-struct Merge : ::testing::Test, BoardScene
+struct Merge : ::testing::Test, BattleFixture
 {
-    Merge() { Build(); }
+    Merge() { Build({.deck = kDeck, .emptyBoard = EmptyBoard{}}); }
 
     CharacterBase* Place(UnitGroups family, int level, int x, int y)
     {
-        CharacterBase* unit = BoardScene::Place(family, level, x, y);
+        CharacterBase* unit = BattleFixture::Place(family, level, x, y);
         if (!unit)
             ADD_FAILURE() << "pool ran out";
         return unit;
