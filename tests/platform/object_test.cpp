@@ -2,6 +2,7 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "tests/support/expect_error_log.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,10 @@ TEST_F(ObjectFixture, SceneLoadKeepsSurvivorsAndTheirChildren)
     SceneManager scenes;
     int built = 0;
     scenes.Register("Next", [&] { ++built; });
-    EXPECT_FALSE(scenes.LoadScene("Missing"));
+    {
+        const ExpectErrorLog unknownScene;
+        EXPECT_FALSE(scenes.LoadScene("Missing"));
+    }
     EXPECT_TRUE(scenes.LoadScene("Next"));
     EXPECT_EQ(built, 0) << "a load waits for the end of the frame";
     scenes.ApplyPending([&] { world.DestroyForSceneLoad(); });

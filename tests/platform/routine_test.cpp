@@ -1,6 +1,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/time.h"
+#include "tests/support/expect_error_log.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,7 @@ Routine AwaitsThrower(int* before, int* after)
 
 TEST_F(RoutineFixture, AnErrorStopsTheWholeRoutine)
 {
+    const ExpectErrorLog thrown;
     int before = 0, after = 0;
     RoutineHandle h = runner.Start(nullptr, AwaitsThrower(&before, &after));
     Frames(3);
