@@ -1,7 +1,7 @@
 #include "app/scenes.h"
 
-#include "battle/battle_scene.h"
 #include "app/demo_scene.h"
+#include "battle/battle_scene.h"
 #include "lobby/select_scene.h"
 #include "platform/engine.h"
 #include "platform/scene.h"

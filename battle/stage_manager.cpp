@@ -2,10 +2,10 @@
 
 #include "battle/game_manager.h"
 #include "battle/result_panels.h"
+#include "core/enforce_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
 #include "enemies/enemy_spawn_manager.h"
-#include "core/enforce_manager.h"
 #include "lobby/select_scene.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"

@@ -8,14 +8,14 @@
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_pool.h"
 #include "enemies/enemy_spawn_manager.h"
-#include "platform/routine.h"
-#include "platform/time.h"
-#include "tests/board/board_scene.h"
 #include "fight/atk_manager.h"
 #include "fight/damage_popup.h"
 #include "fight/family_weapons.h"
 #include "fight/fx_manager.h"
 #include "fight/weapons_pool.h"
+#include "platform/routine.h"
+#include "platform/time.h"
+#include "tests/board/board_scene.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 
 #include "battle/background_manager.h"
 #include "battle/game_manager.h"
+#include "core/enforce_manager.h"
 #include "core/sound_manager.h"
 #include "enemies/castle_art.h"
 #include "enemies/enemy_base.h"
-#include "core/enforce_manager.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"

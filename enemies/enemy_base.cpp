@@ -2,6 +2,9 @@
 
 #include "battle/stage_manager.h"
 #include "enemies/enemy_pool.h"
+#include "fight/damage_popup.h"
+#include "fight/fx_manager.h"
+#include "fight/weapon_base.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -9,9 +12,6 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
-#include "fight/damage_popup.h"
-#include "fight/fx_manager.h"
-#include "fight/weapon_base.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #include "enemies/enemy_pattern_manager.h"
 
 #include "battle/game_manager.h"
+#include "core/enforce_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_art.h"
-#include "core/enforce_manager.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/rng.h"

@@ -1,12 +1,12 @@
 #include "fight/atk_manager.h"
 
 #include "battle/game_manager.h"
-#include "core/sound_manager.h"
 #include "core/enforce_manager.h"
+#include "core/sound_manager.h"
+#include "fight/weapon_base.h"
 #include "platform/render.h"
 #include "units/character_pool.h"
 #include "units/families.h"
-#include "fight/weapon_base.h"
 
 #include <algorithm>
 #include <stdexcept>

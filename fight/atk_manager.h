@@ -2,10 +2,10 @@
 // The battle phase's attacks: one routine per unit of board level 2 or more, each looking for
 // enemies in its unit's area and firing the family's weapon at the unit's interval.
 
+#include "fight/weapons_pool.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "units/character_base.h"
-#include "fight/weapons_pool.h"
 
 #include <map>
 #include <optional>

@@ -1,10 +1,10 @@
 #include "fight/weapon_base.h"
 
 #include "core/enforce_manager.h"
-#include "platform/render.h"
-#include "platform/tween.h"
 #include "fight/atk_manager.h"
 #include "fight/weapons_pool.h"
+#include "platform/render.h"
+#include "platform/tween.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "fight/weapons_pool.h"
 
 #include "core/enforce_manager.h"
-#include "platform/log.h"
 #include "fight/atk_manager.h"
+#include "platform/log.h"
 #include "units/families.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "units/character_pool.h"
 
-#include "units/selected_unit_holder.h"
 #include "platform/render.h"
 #include "platform/rng.h"
 #include "platform/tween.h"
 #include "units/families.h"
+#include "units/selected_unit_holder.h"
 
 CharacterManager* CharacterManager::Instance = nullptr;
 CharacterPool* CharacterPool::Instance = nullptr;

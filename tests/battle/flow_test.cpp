@@ -1,19 +1,19 @@
 // The battle controller's wave cycle, the lose panel's continue offer and the lobby stand-in,
 // driven by frames on a headless engine.
 
-#include "board/count_manager.h"
 #include "battle/countdown_script.h"
 #include "battle/game_manager.h"
-#include "core/sound_manager.h"
 #include "battle/stage_manager.h"
+#include "board/count_manager.h"
 #include "board/grid_manager.h"
 #include "board/match_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "core/enforce_manager.h"
+#include "core/sound_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
 #include "growth/common_reward_manager.h"
-#include "core/enforce_manager.h"
 #include "lobby/select_scene.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"

@@ -4,10 +4,10 @@
 #include "battle/pause_manager.h"
 
 #include "battle/game_manager.h"
-#include "core/sound_manager.h"
 #include "battle/stage_manager.h"
 #include "board/spawn_manager.h"
 #include "core/enforce_manager.h"
+#include "core/sound_manager.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"

@@ -1,14 +1,14 @@
 #pragma once
 // A battle scene's board managers on a headless engine, for the board tests and benchmarks.
 
-#include "board/count_manager.h"
 #include "battle/game_manager.h"
+#include "board/count_manager.h"
 #include "board/grid_manager.h"
 #include "board/match_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
-#include "growth/common_reward_manager.h"
 #include "core/enforce_manager.h"
+#include "growth/common_reward_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/store.h"

@@ -1,7 +1,7 @@
 #include "battle/game_manager.h"
+#include "core/enforce_manager.h"
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_roster.h"
-#include "core/enforce_manager.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/time.h"

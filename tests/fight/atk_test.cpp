@@ -1,16 +1,16 @@
 #include "battle/game_manager.h"
+#include "core/enforce_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_roster.h"
-#include "core/enforce_manager.h"
+#include "fight/atk_manager.h"
+#include "fight/weapon_base.h"
+#include "fight/weapons_pool.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/render.h"
 #include "platform/time.h"
-#include "fight/atk_manager.h"
 #include "units/character_pool.h"
 #include "units/families.h"
-#include "fight/weapon_base.h"
-#include "fight/weapons_pool.h"
 
 #include <gtest/gtest.h>
 

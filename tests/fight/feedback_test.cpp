@@ -1,6 +1,9 @@
+#include "core/enforce_manager.h"
 #include "core/sound_manager.h"
 #include "enemies/enemy_base.h"
-#include "core/enforce_manager.h"
+#include "fight/damage_popup.h"
+#include "fight/dps.h"
+#include "fight/fx_manager.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
@@ -8,9 +11,6 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "units/character_pool.h"
-#include "fight/damage_popup.h"
-#include "fight/dps.h"
-#include "fight/fx_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Weapons: the damage and status rules of a hit, the damage-over-time routines, and the pool's
 // rings of weapon copies.
 
-#include "enemies/enemy_base.h"
 #include "core/enforce_manager.h"
+#include "enemies/enemy_base.h"
+#include "fight/weapon_base.h"
+#include "fight/weapons_pool.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "units/families.h"
-#include "fight/weapon_base.h"
-#include "fight/weapons_pool.h"
 
 #include <gtest/gtest.h>
 
