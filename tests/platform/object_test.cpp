@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TransformCase{"scaled", {1, 2, 0}, 0, {2, 3, 1}, {1, 1, 0}, {3, 5, 0}},
                       TransformCase{"turned", {0, 0, 0}, 90, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}},
                       TransformCase{"all", {5, 5, 0}, 180, {2, 2, 1}, {1, 1, 0}, {3, 3, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ObjectFixture, ReparentKeepingWorldPlace)
 {

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, RoutineTiming,
                                            TimingCase{"real_zero", WaitKind::Real, 0.0f, 1, 1},
                                            TimingCase{"until_true", WaitKind::Until, 0, 1, 1},
                                            TimingCase{"while_false", WaitKind::While, 0, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 Routine Record(std::vector<std::string>* log, std::string name, int waits)
 {
