@@ -286,7 +286,7 @@ PictureRef SoundSwitchPicture(bool on)
     return SwitchPicture(false, on);
 }
 
-DescribedTile::DescribedTile(std::string name, Vec2 tileSize) : Widget(std::move(name))
+DescribedTile::DescribedTile(std::string name_, Vec2 tileSize) : Widget(std::move(name_))
 {
     size = tileSize;
     // Beside the description panels rather than over them, so a tap on a panel is no tap on the tile.
@@ -349,7 +349,8 @@ void DescribedTile::HideDescription()
     activeSkillInfoPanel = nullptr;
 }
 
-UnitSkillObject::UnitSkillObject(std::string name) : DescribedTile(std::move(name), {kSkillTile, kSkillTile})
+UnitSkillObject::UnitSkillObject(std::string name_)
+    : DescribedTile(std::move(name_), {kSkillTile, kSkillTile})
 {
     skillBackground = MakeImage("SkillBackground", this, {}, size, nullptr);
     skillIcon = MakeImage("SkillIcon", this, {0, 2}, {32, 32}, nullptr);
@@ -376,8 +377,8 @@ Text* UnitSkillObject::DescriptionText() const
     return skillLevel <= 3 ? rightDesc : skillLevel == 5 ? centerDesc : leftDesc;
 }
 
-PauseSkillObjectScript::PauseSkillObjectScript(std::string name)
-    : DescribedTile(std::move(name), {kPowerTile, kPowerTile})
+PauseSkillObjectScript::PauseSkillObjectScript(std::string name_)
+    : DescribedTile(std::move(name_), {kPowerTile, kPowerTile})
 {
     MakeImage("Frame", this, {}, size, SlotPicture(false));
     skillIcon = MakeImage("SkillIcon", this, {0, 3}, {44, 44}, nullptr);
@@ -491,9 +492,9 @@ void PauseManager::Build()
                       {kPowerTile, kPowerTile}, slot);
     skillGrid = MakeGrid("SkillGrid", pausePanel, gridAt);
 
-    auto makeSwitch = [this](const char* name, float x)
+    auto makeSwitch = [this](const char* buttonName, float x)
     {
-        auto* button = Instantiate<Button>(name);
+        auto* button = Instantiate<Button>(buttonName);
         button->SetParent(pausePanel);
         button->localPosition = {x, -330, 0};
         button->size = {80, 80};

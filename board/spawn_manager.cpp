@@ -279,8 +279,8 @@ Routine SpawnManager::PositionUpCharacterObject()
         SaveUnitState();
         // The permanent extra moves are added again by every phase start, a resumed one included.
         const int permanent = EnforceManager::Instance().permanentIncreaseMovementCount;
-        const int moves = CountManager::Instance ? CountManager::Instance->TotalMoveCount : 0;
-        Prefs().SetInt("moveCount", std::max(0, moves - permanent));
+        const int moveCount = CountManager::Instance ? CountManager::Instance->TotalMoveCount : 0;
+        Prefs().SetInt("moveCount", std::max(0, moveCount - permanent));
     }
     co_await NextFrame();
 }

@@ -69,7 +69,7 @@ std::optional<EnemyBase::EnemyClasses> ParseEnemyClass(std::string_view name)
     return std::nullopt;
 }
 
-EnemyBase::EnemyBase(std::string name, EnemyClasses cls) : GameObject(std::move(name)), enemyClass(cls)
+EnemyBase::EnemyBase(std::string name_, EnemyClasses cls) : GameObject(std::move(name_)), enemyClass(cls)
 {
     tag = "Enemy";
 }

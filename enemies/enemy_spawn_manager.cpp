@@ -243,12 +243,12 @@ void EnemySpawnManager::LoadEnemyClassList()
     std::string names = Prefs().GetString("EnemyClassList");
     if (names.empty())
         return;
-    for (const std::string& name : SplitFields(names))
+    for (const std::string& className : SplitFields(names))
     {
-        if (auto cls = ParseEnemyClass(name))
+        if (auto cls = ParseEnemyClass(className))
             _enemyClassList.push_back(*cls);
         else
-            Log::Warning("EnemyClassList: unknown enemy class \"" + name + "\" skipped");
+            Log::Warning("EnemyClassList: unknown enemy class \"" + className + "\" skipped");
     }
 }
 

@@ -89,7 +89,7 @@ bool AlreadyRunning(std::map<EnemyBase*, bool>& already, EnemyBase* enemy)
 }
 } // namespace
 
-WeaponBase::WeaponBase(std::string name) : GameObject(std::move(name)), _random(Rng().Next())
+WeaponBase::WeaponBase(std::string name_) : GameObject(std::move(name_)), _random(Rng().Next())
 {
     Instance = this;
 }

@@ -123,7 +123,7 @@ bool ParseStoredBool(std::string_view text, bool fallback)
     return fallback;
 }
 
-CharacterBase::CharacterBase(std::string name) : GameObject(std::move(name)) {}
+CharacterBase::CharacterBase(std::string name_) : GameObject(std::move(name_)) {}
 
 std::string CharacterBase::Key(UnitGroups group, const char* suffix)
 {

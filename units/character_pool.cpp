@@ -34,7 +34,7 @@ void CharacterManager::Build()
     characterList.push_back(UnitGroups::None);
 }
 
-CharacterPool::CharacterPool(int poolSize) : GameObject("CharacterPool"), poolSize(poolSize)
+CharacterPool::CharacterPool(int poolSize_) : GameObject("CharacterPool"), poolSize(poolSize_)
 {
     Instance = this;
 }
