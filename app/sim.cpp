@@ -3,17 +3,18 @@
 #include "app/autoplay.h"
 #include "app/scenes.h"
 #include "battle/background_manager.h"
-#include "board/count_manager.h"
 #include "battle/game_manager.h"
 #include "battle/stage_manager.h"
+#include "board/count_manager.h"
 #include "board/grid_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "core/enforce_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
+#include "fight/atk_manager.h"
 #include "growth/common_reward_manager.h"
-#include "core/enforce_manager.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -23,7 +24,6 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "fight/atk_manager.h"
 
 #include <charconv>
 #include <cmath>

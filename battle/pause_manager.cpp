@@ -5,6 +5,7 @@
 #include "board/spawn_manager.h"
 #include "core/enforce_manager.h"
 #include "core/palette.h"
+#include "core/save_keys.h"
 #include "core/scene_names.h"
 #include "core/sound_manager.h"
 #include "core/sound_switches.h"
@@ -14,7 +15,6 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -24,7 +24,6 @@
 #include <charconv>
 #include <map>
 #include <optional>
-
 
 namespace
 {
@@ -180,7 +179,7 @@ Widget* MakeGrid(const std::string& name, GameObject* parent, Vec2 at)
 const TextStyle kDescStyle{.pixelSize = 17, .bold = false, .color = Color::Hex(0xe8f0ff)};
 } // namespace
 
-DescribedTile::DescribedTile(std::string name, Vec2 tileSize) : Widget(std::move(name))
+DescribedTile::DescribedTile(std::string name_, Vec2 tileSize) : Widget(std::move(name_))
 {
     size = tileSize;
     // Beside the description panels rather than over them, so a tap on a panel is no tap on the tile.
@@ -243,7 +242,8 @@ void DescribedTile::HideDescription()
     activeSkillInfoPanel = nullptr;
 }
 
-UnitSkillObject::UnitSkillObject(std::string name) : DescribedTile(std::move(name), {kSkillTile, kSkillTile})
+UnitSkillObject::UnitSkillObject(std::string name_)
+    : DescribedTile(std::move(name_), {kSkillTile, kSkillTile})
 {
     skillBackground = MakeImage("SkillBackground", this, {}, size, nullptr);
     skillIcon = MakeImage("SkillIcon", this, {0, 2}, {32, 32}, nullptr);
@@ -270,8 +270,8 @@ Text* UnitSkillObject::DescriptionText() const
     return skillLevel <= 3 ? rightDesc : skillLevel == 5 ? centerDesc : leftDesc;
 }
 
-PauseSkillObjectScript::PauseSkillObjectScript(std::string name)
-    : DescribedTile(std::move(name), {kPowerTile, kPowerTile})
+PauseSkillObjectScript::PauseSkillObjectScript(std::string name_)
+    : DescribedTile(std::move(name_), {kPowerTile, kPowerTile})
 {
     MakeImage("Frame", this, {}, size, SlotPicture(false));
     skillIcon = MakeImage("SkillIcon", this, {0, 3}, {44, 44}, nullptr);
@@ -322,9 +322,7 @@ PauseManager::PauseManager() : GameObject("PauseManager")
     pauseBtn->onClick.AddListener([this] { OnPausePanel(); });
 }
 
-PauseManager::~PauseManager()
-{
-}
+PauseManager::~PauseManager() {}
 
 void PauseManager::Build()
 {

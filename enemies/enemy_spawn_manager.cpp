@@ -1,21 +1,20 @@
 #include "enemies/enemy_spawn_manager.h"
 
+#include "core/enforce_manager.h"
+#include "core/save_keys.h"
 #include "enemies/enemy_art.h"
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_pool.h"
-#include "core/enforce_manager.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/rng.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "units/character_pool.h"
 
 #include <algorithm>
 #include <stdexcept>
-
 
 namespace
 {
@@ -67,9 +66,7 @@ EnemySpawnManager::EnemySpawnManager() : GameObject("EnemySpawnManager")
                  ResistanceIcon(Reg::Physics), ResistanceIcon(Reg::Poison)};
 }
 
-EnemySpawnManager::~EnemySpawnManager()
-{
-}
+EnemySpawnManager::~EnemySpawnManager() {}
 
 Routine EnemySpawnManager::SpawnEnemies(std::optional<int> count, std::optional<EnemyClasses> enemyClass,
                                         std::vector<SpawnZones> groupZone)
@@ -214,12 +211,12 @@ void EnemySpawnManager::LoadEnemyClassList()
     std::string names = Prefs().GetString(SaveKeys::EnemyClassList);
     if (names.empty())
         return;
-    for (const std::string& name : SplitFields(names))
+    for (const std::string& className : SplitFields(names))
     {
-        if (auto cls = ParseEnemyClass(name))
+        if (auto cls = ParseEnemyClass(className))
             _enemyClassList.push_back(*cls);
         else
-            Log::Warning("EnemyClassList: unknown enemy class \"" + name + "\" skipped");
+            Log::Warning("EnemyClassList: unknown enemy class \"" + className + "\" skipped");
     }
 }
 

@@ -4,8 +4,8 @@
 // a card introduces it.
 
 #include "enemies/enemy_base.h"
-#include "platform/instance.h"
 #include "platform/bitmap.h"
+#include "platform/instance.h"
 
 #include <array>
 #include <functional>

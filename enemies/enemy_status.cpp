@@ -69,7 +69,6 @@ void RemoveStatusEntry(EnemyBase* enemy, const std::map<CharacterBase*, UnitGrou
         enemy->statusList.erase(found);
 }
 
-
 // True when the entry was already set; a missing entry is stored as false first.
 bool AlreadyRunning(std::map<EnemyBase*, bool>& already, EnemyBase* enemy)
 {

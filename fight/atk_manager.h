@@ -3,11 +3,11 @@
 // enemies in its unit's area and firing the family's weapon at the unit's interval.
 
 #include "core/battle_hooks.h"
+#include "fight/weapons_pool.h"
 #include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "units/character_base.h"
-#include "fight/weapons_pool.h"
 
 #include <map>
 #include <optional>

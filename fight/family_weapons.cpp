@@ -1,11 +1,11 @@
 #include "fight/family_weapons.h"
 
 #include "core/enforce_manager.h"
+#include "fight/weapon_art.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/time.h"
 #include "units/families.h"
-#include "fight/weapon_art.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 // bouncing Beholder shot and the Orc's sword swing. The scheduler starts UseWeapon on the weapon itself, so a
 // reused copy's old flight can be stopped.
 
-#include "platform/tween.h"
 #include "fight/weapon_base.h"
 #include "fight/weapons_pool.h"
+#include "platform/tween.h"
 
 #include <vector>
 

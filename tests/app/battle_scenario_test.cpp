@@ -195,5 +195,5 @@ INSTANTIATE_TEST_SUITE_P(Stages, BattleStage,
                          ::testing::Values(StageCase{"first", 1, 10}, StageCase{"fifth", 5, 20},
                                            StageCase{"ninth", 9, 20}, StageCase{"tenth", 10, 30},
                                            StageCase{"twentieth", 20, 30}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 } // namespace

@@ -49,5 +49,5 @@ INSTANTIATE_TEST_SUITE_P(Battle, ScreensGolden,
                              Screen{"boss_wave", "set 1Stage_ProgressWave int 10\n", 3, 1000, "seconds 4\n"},
                              // The castle has fallen: the continue offer over the destroyed castle.
                              Screen{"lose_panel", "", 1, 100, "until lost 60\nframes 30\n"}),
-                         [](const auto& info) { return std::string(info.param.golden); });
+                         [](const auto& testCase) { return std::string(testCase.param.golden); });
 } // namespace

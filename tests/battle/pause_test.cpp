@@ -238,8 +238,8 @@ TEST_F(PauseTest, WithoutTheSkillTableNoFamilyHasSkills)
 {
     fs::remove(assets / "tables" / "SkillData.csv");
     Build();
-    for (GameObject* grid : pause->unitSkillGrid)
-        EXPECT_TRUE(grid->Children().empty());
+    for (GameObject* skillGrid : pause->unitSkillGrid)
+        EXPECT_TRUE(skillGrid->Children().empty());
 }
 
 TEST_F(PauseTest, EachFamilyShowsTheSkillsItsCollectionLevelUnlocked)

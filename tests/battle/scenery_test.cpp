@@ -107,26 +107,26 @@ TEST_F(Scenery, TheCameraPullsBackOntoTheFieldAndZoomsBackInWhereItStands)
 
 TEST_F(Scenery, TilesMadeAfterASetIsShownTakeItsTiles)
 {
-    auto* grid = Instantiate<GridManager>();
+    auto* board = Instantiate<GridManager>();
     auto* background = Instantiate<BackGroundManager>();
     GiveTestSets(*background);
     background->BackSprite(1);
-    grid->GenerateInitialGrid(6);
+    board->GenerateInitialGrid(6);
     for (int x = 0; x < 6; ++x)
         for (int y = 0; y < 6; ++y)
-            EXPECT_EQ(Shown(grid->Tile(x, y)),
+            EXPECT_EQ(Shown(board->Tile(x, y)),
                       (x + y) % 2 == 0 ? background->spriteSet[1].grid1 : background->spriteSet[1].grid2);
 
     // Tiles on the board keep their pictures; the row added later shows the new set's.
     background->BackSprite(4);
-    grid->AddRow();
+    board->AddRow();
     const BattleSpriteSet &before = background->spriteSet[1], &now = background->spriteSet[4];
     for (int x = 0; x < 6; ++x)
     {
         // The old bottom row moved up unchanged; the new one goes on with the checkerboard below it.
         bool even = x % 2 == 0;
-        EXPECT_EQ(Shown(grid->Tile(x, 1)), even ? before.grid1 : before.grid2);
-        EXPECT_EQ(Shown(grid->Tile(x, 0)), even ? now.grid2 : now.grid1);
+        EXPECT_EQ(Shown(board->Tile(x, 1)), even ? before.grid1 : before.grid2);
+        EXPECT_EQ(Shown(board->Tile(x, 0)), even ? now.grid2 : now.grid1);
     }
 }
 
@@ -191,10 +191,10 @@ TEST_F(Scenery, NoRuinWithoutAStageManager)
 {
     Instantiate<EnforceManager>();
     Instantiate<GameManager>();
-    auto* castle = Instantiate<CastleManager>();
+    auto* castleManager = Instantiate<CastleManager>();
     auto* background = Instantiate<BackGroundManager>();
     GiveTestSets(*background);
-    GameObject* picture = castle->FindChild("CastleSprite");
+    GameObject* picture = castleManager->FindChild("CastleSprite");
     PictureRef before = Shown(picture);
     background->Lose(2);
     EXPECT_EQ(Shown(picture), before);

@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/support/expect_error_log.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,7 @@ TEST_F(StageFixture, ABossRowSpawnsOnlyItsBossAndEndsWhenTheBossIsKilled)
 
 TEST_F(StageFixture, ABossThatDoesNotExistEndsTheWaveAtOnce)
 {
+    const ExpectErrorLog missingBoss;
     Open(2, "2,10,,,,,,,,,,Wizard\n", 10);
     AddBoss(Classes::Archer);
     StartWave();
@@ -319,6 +321,7 @@ TEST_F(StageFixture, AWaveIsNotOverWhileItsLastPassIsStillSpawning)
 
 TEST_F(StageFixture, AWaveWithoutARowIsAnEmptyWave)
 {
+    const ExpectErrorLog missingRow;
     std::vector<std::string> errors;
     Open(3, "3,1,1,Farmer,A,,,,,,,\n", 2);
     Log::Sink previous = Log::SetSink(

@@ -202,13 +202,13 @@ TEST_F(Merge, MergesAddingSeveralLevelsStopAtTheGradesHighest)
 
 TEST_F(Merge, FiveWithTheUpgradeGivesTheCentreTwoLevelsAndCountsGold)
 {
-    EnforceState& enforce = EnforceManager::Instance();
-    enforce.match5Upgrade = true;
-    enforce.addGold = true;
+    EnforceState& enforceManager = EnforceManager::Instance();
+    enforceManager.match5Upgrade = true;
+    enforceManager.addGold = true;
     PlaceAll(UnitGroups::Orc, 1, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}});
     EXPECT_TRUE(match->IsMatched(spawn->CharacterObject(0, 2)));
     EXPECT_EQ(Board(), (Cells{{1, 2, 2}, {2, 2, 3}, {3, 2, 2}}));
-    EXPECT_EQ(enforce.addGoldCount, 1);
+    EXPECT_EQ(enforceManager.addGoldCount, 1);
 }
 
 TEST_F(Merge, TheCentreOfAFiveIsTestedAgainASecondLaterAndTheBoardSettles)

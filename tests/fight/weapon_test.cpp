@@ -1,14 +1,14 @@
 // Weapons: the damage and status rules of a hit, the damage-over-time routines, and the pool's
 // rings of weapon copies.
 
-#include "enemies/enemy_base.h"
 #include "core/enforce_manager.h"
+#include "enemies/enemy_base.h"
+#include "fight/weapon_base.h"
+#include "fight/weapons_pool.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "units/families.h"
-#include "fight/weapon_base.h"
-#include "fight/weapons_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +158,7 @@ TEST_F(WeaponTest, DamageCalculatorAppliesEachFamilysRules)
     for (const DamageCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        enforce = Instantiate<EnforceManager>();
+        static_cast<EnforceState&>(*enforce) = {}; // every power back at its default
         auto* target = Instantiate<EnemyBase>("Target", EnemyBase::EnemyClasses::Farmer);
         target->RegistryType = c.resistance;
         target->EnemyType = c.boss ? EnemyBase::EnemyTypes::Boss : EnemyBase::EnemyTypes::Normal;
@@ -280,7 +280,7 @@ TEST_F(WeaponTest, AtkEffectInflictsEachFamilysStatus)
     for (const EffectCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        enforce = Instantiate<EnforceManager>();
+        static_cast<EnforceState&>(*enforce) = {}; // every power back at its default
         EnemyBase* target = Instantiate<EnemyBase>("Target", EnemyBase::EnemyClasses::Farmer);
         target->currentHealth = 1000;
         Family(c.family, c.effect);

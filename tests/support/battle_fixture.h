@@ -2,10 +2,9 @@
 // The battle scene on a headless engine, built by BuildBattleScene as the game builds it, for the
 // tests and the benchmarks. What a test leaves out it says in the options.
 
-#include "battle/scene_globals.h"
-#include "core/save_keys.h"
 #include "battle/battle_scene.h"
 #include "battle/game_manager.h"
+#include "battle/scene_globals.h"
 #include "battle/stage_manager.h"
 #include "board/count_manager.h"
 #include "board/grid_manager.h"
@@ -13,6 +12,7 @@
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
 #include "core/enforce_manager.h"
+#include "core/save_keys.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_pool.h"

@@ -276,7 +276,7 @@ TEST_F(UnitTest, EnhancementsChangeTheStatisticsAtTheNextSetLevel)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        enforce = Instantiate<EnforceManager>();
+        static_cast<EnforceState&>(*enforce) = {}; // every power back at its default
         CharacterBase* unit = Unit(c.group, c.pieceLevel, 2);
         c.take(*enforce);
         unit->SetLevel(2);
@@ -544,7 +544,7 @@ TEST_F(UnitTest, DetectionAreasFollowFamilyAndEnhancements)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        enforce = Instantiate<EnforceManager>();
+        static_cast<EnforceState&>(*enforce) = {}; // every power back at its default
         c.take(*enforce);
         CharacterBase* unit = MakeFamilyUnit(c.group);
         unit->SetPosition(Vec3(at));
