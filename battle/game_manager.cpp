@@ -2,33 +2,32 @@
 
 #include "battle/background_manager.h"
 #include "battle/camera_manager.h"
-#include "board/count_manager.h"
 #include "battle/pause_manager.h"
 #include "battle/result_panels.h"
-#include "core/sound_manager.h"
 #include "battle/stage_manager.h"
+#include "board/count_manager.h"
 #include "board/grid_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "core/enforce_manager.h"
+#include "core/save_keys.h"
+#include "core/scene_names.h"
+#include "core/sound_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
-#include "core/enforce_manager.h"
-#include "core/scene_names.h"
+#include "fight/atk_manager.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/rng.h"
 #include "platform/scene.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "fight/atk_manager.h"
 #include "units/character_pool.h"
 #include "units/families.h"
 
 #include <string>
-
 
 namespace
 {
@@ -48,9 +47,7 @@ GameManager::GameManager() : GameObject("GameManager")
     // One finger and 60 frames per second are the engine's own settings.
 }
 
-GameManager::~GameManager()
-{
-}
+GameManager::~GameManager() {}
 
 void GameManager::ShowStage()
 {
@@ -138,6 +135,7 @@ Routine GameManager::ContinueOrLose()
         co_return;
     IsBattle = false;
     Time().timeScale = 1;
+    UpdateSpeedLabel();
     if (AtkManager::Instance)
         AtkManager::Instance->ClearWeapons();
     co_await WaitForPanelToClose();
@@ -276,14 +274,21 @@ void GameManager::GameSpeedSelect()
     if (SpawnManager::Instance && SpawnManager::Instance->isTutorial)
         return;
     speedUp = !speedUp;
-    if (speedUpImage && speedUpImage->Label())
-        speedUpImage->Label()->text = speedUp ? "x2" : "x1";
     GameSpeed();
 }
 
 void GameManager::GameSpeed()
 {
     Time().timeScale = speedUp && IsBattle ? 2.0f : 1.0f;
+    UpdateSpeedLabel();
+}
+
+void GameManager::UpdateSpeedLabel()
+{
+    if (speedUpImage && speedUpImage->Label())
+        speedUpImage->Label()->text = speedUp && IsBattle ? "x2" : "x1";
+    if (nextSpeedNote)
+        nextSpeedNote->SetActive(speedUp && !IsBattle);
 }
 
 void GameManager::ReturnRobby()
