@@ -13,6 +13,7 @@
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
+#include "enemies/enemy_spawn_manager.h"
 #include "fight/atk_manager.h"
 #include "growth/common_reward_manager.h"
 #include "lobby/select_scene.h"
@@ -163,6 +164,16 @@ bool PanelShown(const Ui& ui, const std::string& name)
     return false;
 }
 
+// A shown panel that takes the pointer; a card that only tells (the enemy introduction) leaves the
+// board to the player.
+bool BlockingPanelShown(const Ui& ui)
+{
+    for (Widget* p : ui.ShownPanels())
+        if (p->raycastTarget)
+            return true;
+    return false;
+}
+
 // The puzzle phase with a quiet board that takes the player's input.
 bool Idle(const Ui& ui)
 {
@@ -172,7 +183,7 @@ bool Idle(const Ui& ui)
            SwipeManager::Instance && !SwipeManager::Instance->isBusy && !SpawnManager::Lock.Held() &&
            CountManager::Instance && CountManager::Instance->CanMove() &&
            !(CommonRewardManager::Instance && CommonRewardManager::Instance->isOpenBox) &&
-           !PanelShown(ui, "");
+           !BlockingPanelShown(ui);
 }
 
 bool IsStateCondition(const std::string& c)
@@ -527,6 +538,26 @@ private:
             throw ScriptError{c.line, "cannot write the screenshot \"" + path + "\": " + error};
     }
 
+    // The enemy introduction card: the class it names and how many wait behind it.
+    static json IntroCard()
+    {
+        EnemySpawnManager* spawner = EnemySpawnManager::Instance;
+        std::optional<EnemyBase::EnemyClasses> shown = spawner ? spawner->CardShown() : std::nullopt;
+        if (!shown)
+            return nullptr;
+        return {{"class", EnemyClassName(*shown)}, {"waiting", spawner->CardsWaiting()}};
+    }
+
+    // The speed button: the speed now, and whether double speed waits for the battle.
+    static json SpeedLabel()
+    {
+        GameManager* game = GameManager::Instance;
+        if (!game || !game->speedUpImage || !game->speedUpImage->Label())
+            return nullptr;
+        return {{"label", game->speedUpImage->Label()->text},
+                {"battleNext", game->nextSpeedNote && game->nextSpeedNote->ActiveSelf()}};
+    }
+
     json Dump() const
     {
         const GameClock& clock = _engine.time();
@@ -554,6 +585,8 @@ private:
         BackGroundManager* background = BackGroundManager::Instance;
         d["backdrop"] = background ? json(background->index) : json(nullptr);
         d["audio"] = AudioState();
+        d["introCard"] = IntroCard();
+        d["speed"] = SpeedLabel();
         json panels = json::array();
         for (Widget* p : _engine.ui().ShownPanels())
             panels.push_back(p->name);

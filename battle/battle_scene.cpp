@@ -36,17 +36,36 @@ namespace
 {
 constexpr Color kInk = Color::Hex(0x0b1420); // the dark outline of the numbers
 
+constexpr Color kControl = Color::Hex(0x2f5d8a); // the face of the speed and pause buttons
+constexpr Color kCaption = Color::Hex(0x9fb7d0);
+
+// A counter's box, drawn as the buttons beside it are: rounded, in their colour, with their soft
+// shadow, but taking no pointer.
+Image* CounterBox(const char* name, Vec2 at, Vec2 size)
+{
+    constexpr float kDetail = 2, kMargin = 8, kRadius = 14;
+    Bitmap bmp(int((size.x + 2 * kMargin) * kDetail), int((size.y + 2 * kMargin) * kDetail));
+    Painter p(bmp);
+    PixelRect face{kMargin * kDetail, kMargin * kDetail, size.x * kDetail, size.y * kDetail};
+    p.FillRoundRect(face, kRadius * kDetail,
+                    Paint::Linear({0, face.y}, {0, face.Bottom()},
+                                  Color::Lerp(kControl, Color::White(), 0.08f),
+                                  Color::Lerp(kControl, kInk, 0.25f)));
+    DropShadow(bmp, {0, 3 * kDetail}, 3 * kDetail, Color::Black().WithAlpha(0.45f));
+    auto* box = Instantiate<Image>(name);
+    box->raycastTarget = false;
+    box->localPosition = {at.x, at.y, 0};
+    box->size = size + Vec2{2 * kMargin, 2 * kMargin};
+    box->picture = MakePicture(std::move(bmp), kDetail);
+    return box;
+}
+
 void MoveCounter(CountManager* counter)
 {
-    auto* back = Instantiate<Image>("MovesBack");
-    back->raycastTarget = false;
-    back->localPosition = {0, 400, 0};
-    back->size = {150, 96};
-    back->color = Color::Hex(0x0d1522, 0.75f);
-    MakeText("MovesCaption", "MOVES", back, {0, 28}, {150, 30},
-             {.pixelSize = 18, .color = Color::Hex(0x9fb7d0)});
+    Image* box = CounterBox("MovesBack", {0, 400}, {150, 96});
+    MakeText("MovesCaption", "MOVES", box, {0, 28}, {150, 30}, {.pixelSize = 18, .color = kCaption});
     Text* number =
-        MakeText("MoveCount", "", back, {0, -10}, {150, 60},
+        MakeText("MoveCount", "", box, {0, -10}, {150, 60},
                  {.pixelSize = 46, .color = Color::Hex(0xffe8a3), .outlineWidth = 3, .outlineColor = kInk});
     counter->moveCountText = number;
     counter->UpdateMoveCountText();
@@ -54,31 +73,38 @@ void MoveCounter(CountManager* counter)
 
 void WaveText(StageManager* stage)
 {
+    Image* box = CounterBox("WaveBack", {-190, 400}, {130, 84});
+    MakeText("WaveCaption", "WAVE", box, {0, 24}, {130, 26}, {.pixelSize = 16, .color = kCaption});
     Text* text =
-        MakeText("WaveText", "", nullptr, {-190, 400}, {150, 60},
-                 {.pixelSize = 34, .color = Color::Hex(0xe8f0ff), .outlineWidth = 3, .outlineColor = kInk});
+        MakeText("WaveText", "", box, {0, -9}, {130, 50},
+                 {.pixelSize = 32, .color = Color::Hex(0xe8f0ff), .outlineWidth = 3, .outlineColor = kInk});
     stage->waveText = text;
 }
 
 void SpeedButton(GameManager* game)
 {
-    Button* button = MakeButton("SpeedButton", "x1", nullptr, {190, 400}, {110, 70}, Color::Hex(0x2f5d8a),
-                                {.pixelSize = 32});
+    Button* button =
+        MakeButton("SpeedButton", "x1", nullptr, {190, 400}, {110, 70}, kControl, {.pixelSize = 32});
     button->onClick.AddListener([game] { game->GameSpeedSelect(); });
     game->speedUpImage = button;
+    // The big label is the speed now; the note tells of a double speed waiting for the battle.
+    button->Label()->localPosition.y = 6;
+    game->nextSpeedNote = MakeText("NextSpeedNote", "battle x2", button, {0, -22}, {110, 20},
+                                   {.pixelSize = 14, .color = Color::Hex(0xffe8a3)});
+    game->UpdateSpeedLabel();
 }
 
-// A red warning disc with a crown: the boss comes down this column.
+// A ring round the column the boss comes down, with a crown on its top edge: hollow and
+// translucent, so the unit it marks stays in sight.
 PictureRef BossMarkerPicture()
 {
     constexpr int kPixels = 128;
     Bitmap bmp(kPixels, kPixels);
     Painter p(bmp);
-    p.FillCircle({64, 64}, 54,
-                 Paint::Radial({64, 64}, 54, Color::Hex(0xff4a3a, 0.2f), Color::Hex(0xc81e1e, 0.75f)));
-    p.StrokeCircle({64, 64}, 52, 6, Color::Hex(0xffd0c0));
-    p.FillPolygon({{34, 84}, {34, 46}, {48, 62}, {64, 38}, {80, 62}, {94, 46}, {94, 84}},
-                  Paint::Linear({0, 38}, {0, 84}, Color::Hex(0xffe98a), Color::Hex(0xd99a1e)));
+    p.StrokeCircle({64, 68}, 50, 7, Color::Hex(0xe8323a));
+    p.StrokeCircle({64, 68}, 50, 2.5f, Color::Hex(0xffd0c0));
+    p.FillPolygon({{46, 24}, {46, 4}, {54, 13}, {64, 2}, {74, 13}, {82, 4}, {82, 24}},
+                  Paint::Linear({0, 2}, {0, 24}, Color::Hex(0xffe98a), Color::Hex(0xd99a1e)));
     Outline(bmp, 3, Color::Hex(0x3a0d0d));
     return MakePicture(std::move(bmp), static_cast<float>(kPixels));
 }
@@ -97,6 +123,7 @@ void BossMarker(GameManager* game)
     auto* marker = Instantiate<GameObject>("BossMarker");
     Sprite& s = marker->AddSprite();
     s.picture = BossMarkerPicture();
+    s.color = Color::White().WithAlpha(0.8f);
     s.sortingOrder = 30;
     marker->SetActive(false);
     game->bossArea = marker;

@@ -135,6 +135,7 @@ Routine GameManager::ContinueOrLose()
         co_return;
     IsBattle = false;
     Time().timeScale = 1;
+    UpdateSpeedLabel();
     if (AtkManager::Instance)
         AtkManager::Instance->ClearWeapons();
     co_await WaitForPanelToClose();
@@ -273,14 +274,21 @@ void GameManager::GameSpeedSelect()
     if (SpawnManager::Instance && SpawnManager::Instance->isTutorial)
         return;
     speedUp = !speedUp;
-    if (speedUpImage && speedUpImage->Label())
-        speedUpImage->Label()->text = speedUp ? "x2" : "x1";
     GameSpeed();
 }
 
 void GameManager::GameSpeed()
 {
     Time().timeScale = speedUp && IsBattle ? 2.0f : 1.0f;
+    UpdateSpeedLabel();
+}
+
+void GameManager::UpdateSpeedLabel()
+{
+    if (speedUpImage && speedUpImage->Label())
+        speedUpImage->Label()->text = speedUp && IsBattle ? "x2" : "x1";
+    if (nextSpeedNote)
+        nextSpeedNote->SetActive(speedUp && !IsBattle);
 }
 
 void GameManager::ReturnRobby()

@@ -215,7 +215,10 @@ FamilyUnit::FamilyUnit(UnitGroups family, int pictureCount)
     unitGroup = family;
     UnitGrade = IdentityOf(family).grade;
     for (int level = 1; level <= pictureCount; ++level)
+    {
         levelSprites.push_back(UnitPicture(family, UnitGrade, level));
+        portraitSprites.push_back(UnitPortrait(family, UnitGrade, level));
+    }
 }
 
 void FamilyUnit::Initialize()
@@ -262,7 +265,7 @@ PictureRef FamilyUnit::GetSpriteForLevel(int characterObjectLevel)
     for (int step : PortraitSteps(unitGroup))
         if (characterObjectLevel >= step)
             ++boardLevel;
-    return levelSprites[static_cast<size_t>(boardLevel) - 1];
+    return portraitSprites[static_cast<size_t>(boardLevel) - 1];
 }
 
 PictureRef FamilyUnit::GetSprite(int level)
@@ -277,7 +280,7 @@ PictureRef FamilyUnit::GetSprite(int level)
 
 PictureRef FamilyUnit::GetBasicSprite()
 {
-    return levelSprites.front();
+    return portraitSprites.front();
 }
 
 Octopus::Octopus() : FamilyUnit(UnitGroups::Octopus, 6) {}

@@ -214,14 +214,18 @@ TEST_F(Flow, TheSpeedChosenInThePuzzlePhaseAppliesToTheNextBattle)
     Build();
     Button* button = game->speedUpImage;
 
+    // The label gives the speed that applies now; the note tells of the battle's.
     ASSERT_TRUE(Press("SpeedButton"));
-    EXPECT_EQ(button->Label()->text, "x2");
+    EXPECT_EQ(button->Label()->text, "x1");
+    EXPECT_NE(Shown("NextSpeedNote"), nullptr);
     EXPECT_EQ(Time().timeScale, 1.0f);
 
     // The battle phase applies the choice as it starts (an empty wave here would end it at once).
     game->IsBattle = true;
     game->GameSpeed();
     EXPECT_EQ(Time().timeScale, 2.0f);
+    EXPECT_EQ(button->Label()->text, "x2");
+    EXPECT_EQ(Shown("NextSpeedNote"), nullptr);
 
     ASSERT_TRUE(Press("SpeedButton"));
     EXPECT_EQ(button->Label()->text, "x1");
@@ -230,6 +234,7 @@ TEST_F(Flow, TheSpeedChosenInThePuzzlePhaseAppliesToTheNextBattle)
     SpawnManager::Instance->isTutorial = true;
     ASSERT_TRUE(Press("SpeedButton"));
     EXPECT_EQ(button->Label()->text, "x1") << "the tutorial keeps its speed";
+    EXPECT_EQ(Shown("NextSpeedNote"), nullptr);
 }
 
 TEST_F(Flow, APaidContinueUsesTheOfferUntilTheNextStageStart)

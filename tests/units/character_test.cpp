@@ -436,10 +436,14 @@ TEST_F(UnitTest, PortraitsFollowTheCollectionLevel)
     for (const Case& c : cases)
     {
         auto* unit = static_cast<FamilyUnit*>(MakeFamilyUnit(c.group));
-        EXPECT_EQ(unit->GetBasicSprite(), unit->levelSprites[0]);
+        // The portraits are the board pictures without the board level's numeral.
+        ASSERT_EQ(unit->portraitSprites.size(), unit->levelSprites.size());
+        for (size_t i = 0; i < unit->levelSprites.size(); ++i)
+            EXPECT_NE(unit->portraitSprites[i], unit->levelSprites[i]);
+        EXPECT_EQ(unit->GetBasicSprite(), unit->portraitSprites[0]);
         for (size_t i = 0; i < c.boardPictureByCollectionLevel.size(); ++i)
             EXPECT_EQ(unit->GetSpriteForLevel(static_cast<int>(i) + 1),
-                      unit->levelSprites[c.boardPictureByCollectionLevel[i] - 1])
+                      unit->portraitSprites[c.boardPictureByCollectionLevel[i] - 1])
                 << UnitGroupName(c.group) << " collection level " << i + 1;
     }
 }
