@@ -16,6 +16,7 @@
 #include "enemies/enemy_spawn_manager.h"
 #include "fight/atk_manager.h"
 #include "growth/common_reward_manager.h"
+#include "growth/exp_manager.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -135,6 +136,18 @@ json Attacks()
         if (int n = AtkManager::Instance->AttacksOf(UnitGroups(f)))
             attacks[std::string(UnitGroupName(UnitGroups(f)))] = n;
     return attacks;
+}
+
+// The battle's experience, with the level-ups whose reward has started in this scene.
+json Exp()
+{
+    const ExpManager* exp = ExpManager::Instance;
+    if (!exp)
+        return nullptr;
+    return {{"level", exp->level},
+            {"point", exp->expPoint},
+            {"threshold", exp->levelUpPoint},
+            {"rewards", exp->levelUpRewards}};
 }
 
 json CameraState(const Camera& camera)
@@ -577,6 +590,7 @@ private:
         CastleManager* castle = CastleManager::Instance;
         d["castleHp"] = castle ? json(castle->HpPoint) : json(nullptr);
         d["castleMaxHp"] = castle ? json(castle->MaxHpPoint) : json(nullptr);
+        d["exp"] = Exp();
         d["gridHeight"] = GridManager::Instance ? json(GridManager::Instance->gridHeight) : json(nullptr);
         d["board"] = Board();
         d["enemies"] = Enemies();

@@ -24,6 +24,7 @@
 #include "fight/fx_manager.h"
 #include "fight/weapons_pool.h"
 #include "growth/common_reward_manager.h"
+#include "growth/exp_manager.h"
 #include "platform/art.h"
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -69,6 +70,24 @@ void MoveCounter(CountManager* counter)
                  {.pixelSize = 46, .color = Color::Hex(0xffe8a3), .outlineWidth = 3, .outlineColor = kInk});
     counter->moveCountText = number;
     counter->UpdateMoveCountText();
+}
+
+// Across the top edge, above the wave, moves and speed row: the level, then the bar to the next one.
+void ExpBar(ExpManager* exp)
+{
+    exp->levelText =
+        MakeText("ExpLevel", "", nullptr, {-222, 462}, {80, 30},
+                 {.pixelSize = 20, .color = Color::Hex(0xbfe6ff), .outlineWidth = 2, .outlineColor = kInk});
+    auto* bar = Instantiate<Slider>("ExpBar");
+    bar->localPosition = {38, 462, 0};
+    bar->size = {424, 14};
+    bar->interactable = false;
+    bar->showHandle = false;
+    bar->raycastTarget = false;
+    bar->backgroundColor = Color::Hex(0x0d1522, 0.8f);
+    bar->fillColor = Color::Hex(0x4fb8f0);
+    exp->expBar = bar;
+    exp->ShowBar();
 }
 
 void WaveText(StageManager* stage)
@@ -161,6 +180,7 @@ void BuildBattleScene(const BattleSceneOptions& options)
     Instantiate<SwipeManager>();
     auto* counter = Instantiate<CountManager>();
     MoveCounter(counter);
+    ExpBar(Instantiate<ExpManager>());
 
     auto* stage = Instantiate<StageManager>();
     WaveText(stage);

@@ -16,6 +16,7 @@
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
 #include "fight/atk_manager.h"
+#include "growth/exp_manager.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/rng.h"
@@ -70,8 +71,10 @@ Routine GameManager::LoadGame()
     if (Prefs().HasKey(SaveKeys::UnitState))
     {
         StartRoutine(SpawnManager::LoadGameState());
-        // The enhancement record and the experience are restored once they are saved.
+        // The enhancement record is restored once it is saved.
         CountManager::Instance->Initialize(Prefs().GetInt(SaveKeys::MoveCount, 0));
+        if (ExpManager::Instance)
+            ExpManager::Instance->LoadExp();
         if (CastleManager::Instance)
             CastleManager::Instance->LoadCastleHp();
         if (StageManager* stage = StageManager::Instance; stage && IsBossWave(stage->currentWave))
@@ -191,7 +194,9 @@ Routine GameManager::InitializeWave()
     isInitWave = true;
     co_await WaitForPanelToClose();
     Time().timeScale = 1;
-    // Experience and the enhancement record are saved here once they exist.
+    if (ExpManager::Instance)
+        ExpManager::Instance->SaveExp();
+    // The enhancement record is saved here once it exists.
     if (CastleManager* castle = CastleManager::Instance)
     {
         if (EnforceManager::Instance().recoveryCastle)

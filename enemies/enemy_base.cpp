@@ -129,7 +129,6 @@ void EnemyBase::ReceiveDamage(EnemyBase* detectEnemy, float damage, CharacterBas
     // Even a hit on an enemy that is gone shows its number.
     if (EnemyPool::Instance)
         EnemyPool::Instance->onEnemyDamaged.Invoke(detectEnemy, amount);
-    (void)reason; // experience per kill reason comes with the experience system
     // An enemy already back in the pool (killed earlier this frame) must not die a second time,
     // count a second kill or end the wave twice.
     if (!detectEnemy->ActiveInHierarchy())
@@ -147,7 +146,8 @@ void EnemyBase::ReceiveDamage(EnemyBase* detectEnemy, float damage, CharacterBas
     if (detectEnemy->currentHealth <= 0)
     {
         detectEnemy->isDead = true;
-        // Experience for the kill comes with the experience system.
+        if (EnemyPool::Instance)
+            EnemyPool::Instance->onHealthDepleted.Invoke(reason);
         detectEnemy->killedByPlayer = true;
         EnemyKilledEvents(detectEnemy, atkUnit);
         detectEnemy->killedByPlayer = false;

@@ -13,11 +13,6 @@ namespace
 {
 using BattleScenario = Scenario;
 
-std::string SaveArg(const fs::path& dir)
-{
-    return "--save '" + (dir / "save.db").string() + "'";
-}
-
 int Records(const std::string& unitState)
 {
     return static_cast<int>(std::count(unitState.begin(), unitState.end(), ';'));
