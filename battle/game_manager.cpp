@@ -16,6 +16,7 @@
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
 #include "fight/atk_manager.h"
+#include "growth/enforce_powers.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/rng.h"
@@ -70,7 +71,9 @@ Routine GameManager::LoadGame()
     if (Prefs().HasKey(SaveKeys::UnitState))
     {
         StartRoutine(SpawnManager::LoadGameState());
-        // The enhancement record and the experience are restored once they are saved.
+        // The experience is restored once it is saved.
+        if (EnforcePowers::Instance)
+            EnforcePowers::Instance->LoadEnforceData();
         CountManager::Instance->Initialize(Prefs().GetInt(SaveKeys::MoveCount, 0));
         if (CastleManager::Instance)
             CastleManager::Instance->LoadCastleHp();
@@ -190,7 +193,9 @@ Routine GameManager::InitializeWave()
     isInitWave = true;
     co_await WaitForPanelToClose();
     Time().timeScale = 1;
-    // Experience and the enhancement record are saved here once they exist.
+    // Experience is saved here once it exists.
+    if (EnforcePowers::Instance)
+        EnforcePowers::Instance->SaveEnforceData();
     if (CastleManager* castle = CastleManager::Instance)
     {
         if (EnforceManager::Instance().recoveryCastle)
