@@ -24,7 +24,9 @@
 #include "fight/fx_manager.h"
 #include "fight/weapons_pool.h"
 #include "growth/common_reward_manager.h"
+#include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
+#include "growth/power_type_manager.h"
 #include "platform/art.h"
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -157,7 +159,10 @@ void BuildBattleScene(const BattleSceneOptions& options)
     Instantiate<SoundManager>();
     auto* game = Instantiate<GameManager>();
     Instantiate<GridManager>();
+    // The catalogue before any power is loaded.
+    Instantiate<PowerTypeManager>();
     Instantiate<EnforceManager>();
+    Instantiate<EnforcePowers>();
     if (options.rewards)
         Instantiate<CommonRewardManager>();
     auto* characters = Instantiate<CharacterManager>();

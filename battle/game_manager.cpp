@@ -16,6 +16,7 @@
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
 #include "fight/atk_manager.h"
+#include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
@@ -71,7 +72,8 @@ Routine GameManager::LoadGame()
     if (Prefs().HasKey(SaveKeys::UnitState))
     {
         StartRoutine(SpawnManager::LoadGameState());
-        // The enhancement record is restored once it is saved.
+        if (EnforcePowers::Instance)
+            EnforcePowers::Instance->LoadEnforceData();
         CountManager::Instance->Initialize(Prefs().GetInt(SaveKeys::MoveCount, 0));
         if (ExpManager::Instance)
             ExpManager::Instance->LoadExp();
@@ -196,7 +198,8 @@ Routine GameManager::InitializeWave()
     Time().timeScale = 1;
     if (ExpManager::Instance)
         ExpManager::Instance->SaveExp();
-    // The enhancement record is saved here once it exists.
+    if (EnforcePowers::Instance)
+        EnforcePowers::Instance->SaveEnforceData();
     if (CastleManager* castle = CastleManager::Instance)
     {
         if (EnforceManager::Instance().recoveryCastle)

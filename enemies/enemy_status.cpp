@@ -113,7 +113,7 @@ float DamageAgainst(float damage, EnemyBase& target, CharacterBase& attacker, Ra
         if (enforce.phoenixFreezeDamageBoost && enemy->isFreeze)
             damage *= 2;
         if (enforce.phoenixBossDamageBoost && IsBoss(*enemy))
-            damage += 1.3f;
+            damage *= 1.3f;
         if (enemy->RegistryType == RT::Burn && !enforce.phoenixChangeProperty)
             damage *= 0.8f;
         return damage;

@@ -352,7 +352,7 @@ void DeathChiller::SetLevel(int level)
     slowTime = 1 + e.waterSlowDurationBoost;
     slowPower = Pick(e.deathChillerSlowCPowerBoost, 0.55f, 0.7f);
     freezeTime = 1;
-    effectChance = e.deathChillerFreezeChance ? 15 : 25;
+    effectChance = e.deathChillerFreezeChance ? 35 : 25;
     UnitAtkType = AtkTypes::Projectile;
     UnitProperty = Properties::Water;
     UnitEffect = Effects::Slow;

@@ -16,6 +16,7 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "tests/support/battle_fixture.h"
+#include "tests/support/expect_error_log.h"
 #include "units/character_pool.h"
 
 #include <gtest/gtest.h>
@@ -237,7 +238,10 @@ TEST_F(PauseTest, TheSkillTableIsReadWhateverItsLineEndsAndSortedByLevelThenGrad
 TEST_F(PauseTest, WithoutTheSkillTableNoFamilyHasSkills)
 {
     fs::remove(assets / "tables" / "SkillData.csv");
-    Build();
+    {
+        ExpectErrorLog catalogueMissing; // the power catalogue reports it
+        Build();
+    }
     for (GameObject* skillGrid : pause->unitSkillGrid)
         EXPECT_TRUE(skillGrid->Children().empty());
 }

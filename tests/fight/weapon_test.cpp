@@ -129,14 +129,14 @@ TEST_F(WeaponTest, DamageCalculatorAppliesEachFamilysRules)
              f.phoenixFreezeDamageBoost = f.phoenixBossDamageBoost = true;
              e.isFreeze = true;
          },
-         185.04f},
+         239.2f}, // 100 x 1.15 frozen x 2 x 1.3 boss x 0.8 resisted
         {"Phoenix, frozen boss, Water", UnitGroups::Phoenix, Reg::Water, true,
          [](EnforceManager& f, EnemyBase& e, CharacterBase&)
          {
              f.phoenixFreezeDamageBoost = f.phoenixBossDamageBoost = true;
              e.isFreeze = true;
          },
-         231.3f},
+         299},
         {"Phoenix changed element, Burn", UnitGroups::Phoenix, Reg::Burn, false,
          [](EnforceManager& f, EnemyBase&, CharacterBase&) { f.phoenixChangeProperty = true; }, 100},
         {"Phoenix boss boost on a normal enemy", UnitGroups::Phoenix, Reg::None, false,
@@ -179,9 +179,9 @@ TEST_F(WeaponTest, WorkedHitsTruncateAsTheGameShowsThem)
     enemy->isFreeze = true;
     enemy->EnemyType = EnemyBase::EnemyTypes::Boss;
     enemy->RegistryType = Reg::Burn;
-    EXPECT_EQ(std::trunc(weapon->DamageCalculator(100, enemy, unit)), 185);
+    EXPECT_EQ(std::trunc(weapon->DamageCalculator(100, enemy, unit)), 239);
     enemy->RegistryType = Reg::Darkness;
-    EXPECT_EQ(std::trunc(weapon->DamageCalculator(100, enemy, unit)), 231);
+    EXPECT_EQ(std::trunc(weapon->DamageCalculator(100, enemy, unit)), 299);
 }
 
 TEST_F(WeaponTest, OgreBoostIsAFiftyFiftyChanceOnEnemiesWithAStatus)
