@@ -52,6 +52,9 @@ Routine FixedTargetWeapon::UseWeapon()
     if (!characterBase)
         co_return;
     _enemyTransforms = characterBase->DetectEnemies();
+    // Counted whether or not the shot finds a target: a dropped third shot would leave the count
+    // past 3, and the power would never act again for this unit.
+    ThirdShot(*characterBase);
     // With no enemy in range the shot would fly to an old or made-up point; it is not fired.
     if (_enemyTransforms.empty())
     {
@@ -59,7 +62,6 @@ Routine FixedTargetWeapon::UseWeapon()
         co_return;
     }
     _enemyTransform = _enemyTransforms.back()->Position();
-    ThirdShot(*characterBase);
     while (shot == _shot && isInUse)
     {
         const Vec2 here = Position().xy(), target = _enemyTransform.xy();

@@ -214,4 +214,24 @@ TEST_F(FamilyWeaponTest, OctopusThirdShotIsYellowLargerAndDouble)
     Run(2);
     EXPECT_FLOAT_EQ(Taken(enemy), 3 * damage);
 }
+
+// A third shot whose target has gone before its flight starts still counts as the third: a count
+// left at 3 would pass it at the next attack and never double again.
+TEST_F(FamilyWeaponTest, AThirdShotWithoutATargetStillResetsTheCount)
+{
+    for (UnitGroups family : {UnitGroups::Octopus, UnitGroups::Ogre, UnitGroups::Berserker})
+    {
+        SCOPED_TRACE(std::string(UnitGroupName(family)));
+        CharacterBase* unit = Unit(family, {2, 2});
+        int* atkCount = family == UnitGroups::Octopus ? &static_cast<Families::Octopus*>(unit)->atkCount
+                        : family == UnitGroups::Ogre  ? &static_cast<Families::Ogre*>(unit)->atkCount
+                                                      : &static_cast<Families::Berserker*>(unit)->atkCount;
+        GameObject* shot = MakeFamilyWeapon(family, 2);
+        *atkCount = 3;
+        Fire(shot, unit);
+        Run(0.1f);
+        EXPECT_FALSE(shot->ActiveSelf()) << "no target, no flight";
+        EXPECT_EQ(*atkCount, 0);
+    }
+}
 } // namespace
