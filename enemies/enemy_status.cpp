@@ -255,11 +255,16 @@ Routine EnemyBase::PoisonEffect(CharacterBase* unit)
 Routine EnemyBase::BurningEffect(CharacterBase* unit)
 {
     EnemyBase* enemy = this;
-    const int maxStacks = unit->effectStack;
+    // A burn on a burning enemy adds a stack to the running burn, up to the limit of the unit that
+    // adds it; a later burn never lowers the stacks.
     if (AlreadyRunning(enemy->AlreadyBurn, enemy))
+    {
+        if (_burnStacks < unit->effectStack)
+            ++_burnStacks;
         co_return;
-    _burnStacks = _burnStacks == 0 ? 1 : std::min(_burnStacks + 1, maxStacks);
-    const float tick = DamageAgainst(unit->dotDamage, *enemy, *unit, nullptr) * float(_burnStacks);
+    }
+    _burnStacks = 1;
+    const float tick = DamageAgainst(unit->dotDamage, *enemy, *unit, nullptr);
     const float duration = unit->burnTime;
     for (int i = 0; float(i) < duration; ++i)
     {
@@ -269,11 +274,10 @@ Routine EnemyBase::BurningEffect(CharacterBase* unit)
             _burnStacks = 0;
             co_return;
         }
-        ApplyTick(enemy, tick, unit);
+        ApplyTick(enemy, tick * float(_burnStacks), unit);
         co_await WaitForSeconds(1);
     }
-    if (_burnStacks > 0 && --_burnStacks > 0)
-        co_return;
+    // The burn ends with all its stacks.
     _burnStacks = 0;
     enemy->AlreadyBurn[enemy] = false;
     enemy->BurnStatus(false, unit);

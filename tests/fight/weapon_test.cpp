@@ -386,6 +386,35 @@ TEST_F(WeaponTest, BurnDealsItsStackedTickAndClearsAtItsEnd)
     EXPECT_TRUE(enemy->statusList.empty());
 }
 
+// Burns on a burning enemy add stacks up to the unit's limit (the Beholder's four with its power):
+// each tick deals the tick times the stacks, and the burn ends with all of them at its time.
+TEST_F(WeaponTest, BurnsOnABurningEnemyStackUpToTheLimit)
+{
+    struct Case
+    {
+        int limit, burns, stacks;
+    } cases[] = {{1, 3, 1}, {4, 2, 2}, {4, 6, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + ", burns " + std::to_string(c.burns));
+        unit->unitGroup = UnitGroups::Beholder;
+        unit->dotDamage = 20;
+        unit->burnTime = 5;
+        unit->effectStack = c.limit;
+        enemy->currentHealth = enemy->maxHealthPoint;
+        for (int i = 0; i < c.burns; ++i)
+            enemy->BurnStatus(true, unit);
+        EXPECT_EQ(enemy->BurnStacks(), c.stacks);
+        EXPECT_FLOAT_EQ(Lost(), 20) << "the first tick came before the later burns";
+        Seconds(4.5f);
+        EXPECT_FLOAT_EQ(Lost(), 20 + 4 * 20 * c.stacks);
+        Seconds(1);
+        EXPECT_FALSE(enemy->isBurn);
+        EXPECT_EQ(enemy->BurnStacks(), 0);
+        EXPECT_FALSE(enemy->AlreadyBurn[enemy]);
+    }
+}
+
 TEST_F(WeaponTest, AnEnemyKilledWhileBurningBurnsNormallyWhenReused)
 {
     unit->unitGroup = UnitGroups::Phoenix;
