@@ -358,8 +358,8 @@ TEST_F(WeaponTest, PoisonTicksEverySecondForItsTimeAndIsNotRenewed)
     EXPECT_FLOAT_EQ(Lost(), 30);
     EXPECT_FALSE(enemy->isPoison);
     EXPECT_FALSE(enemy->AlreadyPoison[enemy]);
-    // The renewal left its entry; the ended poison took one away.
-    EXPECT_EQ(enemy->statusList.size(), 1u);
+    // The renewal added no entry; the ended poison took its one away.
+    EXPECT_TRUE(enemy->statusList.empty());
 
     unit->poisonTime = 5;
     enemy->PoisonStatus(true, unit);
@@ -413,6 +413,53 @@ TEST_F(WeaponTest, BurnsOnABurningEnemyStackUpToTheLimit)
         EXPECT_EQ(enemy->BurnStacks(), 0);
         EXPECT_FALSE(enemy->AlreadyBurn[enemy]);
     }
+}
+
+// A status renewed while it holds keeps one entry on the enemy's list, so its end leaves the list
+// empty: the DarkElf status bonus counts it once, and its status poison acts on the cleared enemy.
+TEST_F(WeaponTest, ARenewedStatusKeepsOneEntryAndItsEndClearsIt)
+{
+    struct Case
+    {
+        const char* name;
+        UnitGroups family;
+        void (EnemyBase::*status)(bool, CharacterBase*);
+    } cases[] = {{"poison", UnitGroups::Cobra, &EnemyBase::PoisonStatus},
+                 {"burn", UnitGroups::Phoenix, &EnemyBase::BurnStatus},
+                 {"bleed", UnitGroups::Berserker, &EnemyBase::BleedStatus}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Family(c.family);
+        unit->dotDamage = 1;
+        unit->poisonTime = unit->burnTime = unit->bleedTime = 2;
+        unit->effectStack = 1;
+        (enemy->*c.status)(true, unit);
+        (enemy->*c.status)(true, unit);
+        EXPECT_EQ(enemy->statusList.size(), 1u);
+        Seconds(3);
+        EXPECT_TRUE(enemy->statusList.empty());
+    }
+    // The walk's effects end a slow; renewed before that, it still holds one entry.
+    Family(UnitGroups::DeathChiller);
+    enemy->SlowStatus(true, unit);
+    enemy->SlowStatus(true, unit);
+    EXPECT_EQ(enemy->statusList.size(), 1u) << "slow";
+    enemy->SlowStatus(false, unit);
+    enemy->statusList.clear();
+
+    enforce->darkElfStatusDamageBoost = true;
+    enforce->darkElfStatusPoison = true;
+    Family(UnitGroups::DarkElf);
+    CharacterBase* cobra = Instantiate<CharacterBase>("Cobra");
+    cobra->unitGroup = UnitGroups::Cobra;
+    cobra->poisonTime = 5;
+    enemy->PoisonStatus(true, cobra);
+    enemy->PoisonStatus(true, cobra);
+    EXPECT_FLOAT_EQ(weapon->DamageCalculator(100, enemy, unit), 115) << "one status, x 1.15 once";
+    Seconds(6);
+    weapon->AtkEffect(enemy, unit);
+    EXPECT_TRUE(enemy->isPoison) << "the cleared enemy is poisoned by the DarkElf";
 }
 
 TEST_F(WeaponTest, AnEnemyKilledWhileBurningBurnsNormallyWhenReused)
