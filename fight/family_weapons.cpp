@@ -179,8 +179,16 @@ void FishmanWeapon::TurnBack()
 
 void DarkElfWeapon::TurnBack()
 {
-    Speed = -Speed;
+    // A two-way or combined shot keeps its own side: its down shot already faces the enemy below
+    // and gains the boost, its up shot stays up. Only a plain or double shot turns.
+    const bool pairShot = direction.SqrLength() > 1e-10f;
+    const bool facesDown = (direction - Vec2(0, -1)).SqrLength() < 1e-10f;
+    if (pairShot && !facesDown)
+        return;
     Damage *= EnforceManager::Instance().darkElfBackBoost ? 1.3f : 1.0f;
+    if (pairShot)
+        return;
+    Speed = -Speed;
     SetRotation(180);
 }
 

@@ -234,4 +234,36 @@ TEST_F(FamilyWeaponTest, AThirdShotWithoutATargetStillResetsTheCount)
         EXPECT_EQ(*atkCount, 0);
     }
 }
+
+// A DarkElf shot of a two-way or combined attack keeps its side whether or not an enemy stands below
+// the unit (only the down shot gains the back boost); a plain shot turns down against one.
+TEST_F(FamilyWeaponTest, DarkElfPairShotsKeepTheirSide)
+{
+    enforce->darkElfBackBoost = true;
+    struct Case
+    {
+        Vec2 direction;
+        bool enemyBelow, fliesDown, boosted;
+    } cases[] = {{{0, 1}, true, false, false},  {{0, -1}, true, true, true}, {{0, -1}, false, true, false},
+                 {{0, 1}, false, false, false}, {{0, 0}, true, true, true},  {{0, 0}, false, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "direction " << c.direction.y << ", enemy below " << c.enemyBelow);
+        CharacterBase* unit = Unit(UnitGroups::DarkElf, {2, 1});
+        // In the unit's column but beside the shot's path: detected, never touched.
+        EnemyBase* enemy = Enemy({2.22f, c.enemyBelow ? -2.0f : 4.0f}, 0.02f);
+        GameObject* shot = MakeFamilyWeapon(UnitGroups::DarkElf, 2);
+        WeaponBase* weapon = WeaponBase::FindWeapon(shot);
+        weapon->direction = c.direction;
+        Fire(shot, unit);
+        const float damage = weapon->Damage;
+        Run(0.5f);
+        EXPECT_EQ(shot->Position().y < 1, c.fliesDown);
+        EXPECT_FLOAT_EQ(weapon->Damage, damage * (c.boosted ? 1.3f : 1.0f));
+        Destroy(shot);
+        Destroy(enemy);
+        Destroy(unit);
+        Run(0.1f);
+    }
+}
 } // namespace
