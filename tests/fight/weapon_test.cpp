@@ -239,8 +239,9 @@ TEST_F(WeaponTest, AtkEffectInflictsEachFamilysStatus)
         {"Fishman freezes", UnitGroups::Fishman, FX::Slow, 100,
          [](EnforceManager& f, EnemyBase&) { f.fishmanFreeze = true; }, &EnemyBase::isFreeze},
         {"Berserker bleeds", UnitGroups::Berserker, FX::Bleed, 0, none, &EnemyBase::isBleed},
+        {"Orc without its power", UnitGroups::Orc, FX::Bleed, 100, none, nullptr},
         {"Orc on a free enemy", UnitGroups::Orc, FX::Bleed, 100,
-         [](EnforceManager& f, EnemyBase&) { f.orcBindBleed = true; }, nullptr},
+         [](EnforceManager& f, EnemyBase&) { f.orcBindBleed = true; }, &EnemyBase::isBleed},
         {"Orc on a bound enemy", UnitGroups::Orc, FX::Bleed, 100,
          [](EnforceManager& f, EnemyBase& e)
          {
