@@ -297,7 +297,10 @@ Routine OrcWeapon::UseWeapon()
         {
             secondSword->SetActive(true);
             if (WeaponBase* second = FindWeapon(secondSword))
+            {
                 second->InitializeWeapon(characterBase, nullptr);
+                second->HitEnemy.clear();
+            }
         }
         GameObject* pivot = pivotPoint;
         _pivotTween = DoRotate(*pivot, pivot->Rotation() + 360, Speed)
@@ -310,11 +313,15 @@ Routine OrcWeapon::UseWeapon()
     }
 }
 
+// Each turn hits an enemy once: the blade ends where it started and would touch an enemy there a
+// second time. The stop at the turn's end empties the list; the second sword's is emptied as it is
+// shown.
 void OrcWeapon::OnTriggerEnter(GameObject& other)
 {
     EnemyBase* enemy = EnemyOf(other);
-    if (!enemy || !characterBase)
+    if (!enemy || !characterBase || std::find(HitEnemy.begin(), HitEnemy.end(), enemy) != HitEnemy.end())
         return;
+    HitEnemy.push_back(enemy);
     AtkEffect(enemy, characterBase);
     const float damage = DamageCalculator(Damage, enemy, characterBase);
     enemy->ReceiveDamage(enemy, damage, characterBase, EnemyBase::KillReasons::ByPlayer);

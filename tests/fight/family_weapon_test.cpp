@@ -170,11 +170,11 @@ TEST_F(FamilyWeaponTest, BeholderBouncePicksANewEnemyOnEveryShot)
 TEST_F(FamilyWeaponTest, OrcSwingHitsEveryEnemyItCrossesOnce)
 {
     Families::Orc* orc = static_cast<Families::Orc*>(Unit(UnitGroups::Orc, {2, 2}));
-    // Away from where the blade starts: an enemy under the blade at the start is touched again as
-    // the turn comes back round, and each touch is a hit.
     std::vector<EnemyBase*> crossed = {Enemy({2.7f, 2.4f}), Enemy({1.5f, 2.7f}), Enemy({1.3f, 1.6f}),
                                        Enemy({2.5f, 1.3f})};
     EnemyBase* outOfReach = Enemy({4.2f, 2});
+    // Under the blade where the turn starts and ends, straight up: hit once all the same.
+    crossed.push_back(Enemy({2, 2.9f}));
     GameObject* pivot = MakeFamilyWeapon(UnitGroups::Orc, 2);
     Fire(pivot, orc);
     const float damage = orc->DefaultDamage();
@@ -188,6 +188,12 @@ TEST_F(FamilyWeaponTest, OrcSwingHitsEveryEnemyItCrossesOnce)
     for (EnemyBase* enemy : crossed)
         EXPECT_FLOAT_EQ(Taken(enemy), damage);
     EXPECT_FLOAT_EQ(Taken(outOfReach), 0);
+
+    // The next turn hits them all again.
+    Fire(pivot, orc);
+    Run(turn + 0.2f);
+    for (EnemyBase* enemy : crossed)
+        EXPECT_FLOAT_EQ(Taken(enemy), 2 * damage);
 }
 
 // The third shot of an Octopus copy is yellow, 1.5 times larger and deals double damage; the copy's
