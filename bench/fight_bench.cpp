@@ -14,9 +14,9 @@
 
 namespace
 {
-void BM_FightFrame48Units(benchmark::State& state)
+void FightFrames(benchmark::State& state, bool everyFamilyPower)
 {
-    FightField field;
+    FightField field(everyFamilyPower);
     std::vector<double> frameMicros;
     frameMicros.reserve(kFightTimedFrames);
     long allocations = 0;
@@ -43,7 +43,19 @@ void BM_FightFrame48Units(benchmark::State& state)
     state.counters["routines_alive"] = Routines().RunningCount();
     state.counters["heap_allocs_per_frame"] = double(allocations) / double(state.iterations());
 }
+
+void BM_FightFrame48Units(benchmark::State& state)
+{
+    FightFrames(state, false);
+}
 BENCHMARK(BM_FightFrame48Units)->Unit(benchmark::kMicrosecond)->Iterations(kFightTimedFrames);
+
+// The same fight with every family power taken: what the powers' fields and effects add.
+void BM_FightFrame48UnitsEveryPower(benchmark::State& state)
+{
+    FightFrames(state, true);
+}
+BENCHMARK(BM_FightFrame48UnitsEveryPower)->Unit(benchmark::kMicrosecond)->Iterations(kFightTimedFrames);
 
 void BM_FightRender48Units(benchmark::State& state)
 {

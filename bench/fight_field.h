@@ -4,6 +4,7 @@
 // the castle.
 
 #include "bench/enemy_wave.h"
+#include "bench/every_power.h"
 #include "enemies/enemy_roster.h"
 #include "fight/atk_manager.h"
 #include "platform/routine.h"
@@ -31,7 +32,8 @@ struct FightField : BattleFixture
 {
     int framesThisWave = 0;
 
-    FightField()
+    // With everyFamilyPower, every family power is taken as well, before the units are placed.
+    explicit FightField(bool everyFamilyPower = false)
     {
         // The fight's own cost: no console rewriting its numbers each frame.
         Build({.deck = kFightDeck,
@@ -42,6 +44,8 @@ struct FightField : BattleFixture
         powers.darkElfDualAttack = true;
         powers.darkElfDoubleAttack = true;
         powers.beholderProjectileSpeedIncrease = true; // homing shots
+        if (everyFamilyPower)
+            TakeEveryFamilyPower(powers);
         PlaceQuietBoard(kFightDeck, kFightLevel);
         game->IsBattle = true;
         castle->baseCastleHp = castle->HpPoint = castle->MaxHpPoint = 1e9f;

@@ -52,6 +52,9 @@ Routine FixedTargetWeapon::UseWeapon()
     if (!characterBase)
         co_return;
     _enemyTransforms = characterBase->DetectEnemies();
+    // Counted whether or not the shot finds a target: a dropped third shot would leave the count
+    // past 3, and the power would never act again for this unit.
+    ThirdShot(*characterBase);
     // With no enemy in range the shot would fly to an old or made-up point; it is not fired.
     if (_enemyTransforms.empty())
     {
@@ -59,7 +62,6 @@ Routine FixedTargetWeapon::UseWeapon()
         co_return;
     }
     _enemyTransform = _enemyTransforms.back()->Position();
-    ThirdShot(*characterBase);
     while (shot == _shot && isInUse)
     {
         const Vec2 here = Position().xy(), target = _enemyTransform.xy();
@@ -177,8 +179,16 @@ void FishmanWeapon::TurnBack()
 
 void DarkElfWeapon::TurnBack()
 {
-    Speed = -Speed;
+    // A two-way or combined shot keeps its own side: its down shot already faces the enemy below
+    // and gains the boost, its up shot stays up. Only a plain or double shot turns.
+    const bool pairShot = direction.SqrLength() > 1e-10f;
+    const bool facesDown = (direction - Vec2(0, -1)).SqrLength() < 1e-10f;
+    if (pairShot && !facesDown)
+        return;
     Damage *= EnforceManager::Instance().darkElfBackBoost ? 1.3f : 1.0f;
+    if (pairShot)
+        return;
+    Speed = -Speed;
     SetRotation(180);
 }
 
@@ -287,7 +297,10 @@ Routine OrcWeapon::UseWeapon()
         {
             secondSword->SetActive(true);
             if (WeaponBase* second = FindWeapon(secondSword))
+            {
                 second->InitializeWeapon(characterBase, nullptr);
+                second->HitEnemy.clear();
+            }
         }
         GameObject* pivot = pivotPoint;
         _pivotTween = DoRotate(*pivot, pivot->Rotation() + 360, Speed)
@@ -300,11 +313,15 @@ Routine OrcWeapon::UseWeapon()
     }
 }
 
+// Each turn hits an enemy once: the blade ends where it started and would touch an enemy there a
+// second time. The stop at the turn's end empties the list; the second sword's is emptied as it is
+// shown.
 void OrcWeapon::OnTriggerEnter(GameObject& other)
 {
     EnemyBase* enemy = EnemyOf(other);
-    if (!enemy || !characterBase)
+    if (!enemy || !characterBase || std::find(HitEnemy.begin(), HitEnemy.end(), enemy) != HitEnemy.end())
         return;
+    HitEnemy.push_back(enemy);
     AtkEffect(enemy, characterBase);
     const float damage = DamageCalculator(Damage, enemy, characterBase);
     enemy->ReceiveDamage(enemy, damage, characterBase, EnemyBase::KillReasons::ByPlayer);
