@@ -1,36 +1,37 @@
 #include "battle/battle_scene.h"
 
-#include "battle/battle_connections.h"
 #include "battle/background_manager.h"
+#include "battle/battle_connections.h"
 #include "battle/camera_manager.h"
-#include "board/count_manager.h"
 #include "battle/game_manager.h"
 #include "battle/pause_manager.h"
-#include "core/sound_manager.h"
 #include "battle/stage_manager.h"
+#include "board/count_manager.h"
 #include "board/grid_manager.h"
 #include "board/match_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "core/enforce_manager.h"
+#include "core/sound_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_pool.h"
 #include "enemies/enemy_spawn_manager.h"
-#include "growth/common_reward_manager.h"
-#include "core/enforce_manager.h"
-#include "units/selected_unit_holder.h"
-#include "platform/art.h"
-#include "platform/engine.h"
-#include "platform/object.h"
-#include "platform/render.h"
-#include "platform/ui.h"
 #include "fight/atk_manager.h"
-#include "units/character_pool.h"
 #include "fight/damage_popup.h"
 #include "fight/dps.h"
 #include "fight/family_weapons.h"
 #include "fight/fx_manager.h"
 #include "fight/weapons_pool.h"
+#include "growth/common_reward_manager.h"
+#include "platform/art.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/render.h"
+#include "platform/ui.h"
+#include "units/character_pool.h"
+#include "units/selected_unit_holder.h"
 
 namespace
 {
@@ -105,8 +106,18 @@ void BossMarker(GameManager* game)
 }
 } // namespace
 
+void SetBattleLayerCollisions()
+{
+    const uint32_t meetsEnemies = Physics::GetMask({"Weapon", "Castle"});
+    const uint32_t enemies = Physics::GetMask({"Enemy"});
+    for (int layer = 0; layer < Physics::kLayerCount; ++layer)
+        Physics2D().SetLayerCollisionMask(layer, (1u << layer) & meetsEnemies ? enemies : 0);
+    Physics2D().SetLayerCollisionMask(Physics::NameToLayer("Enemy"), meetsEnemies);
+}
+
 void BuildBattleScene()
 {
+    SetBattleLayerCollisions();
     MainCamera().backgroundColor = Color::Hex(0x141d2b);
     Instantiate<CameraManager>();
 
