@@ -4,9 +4,9 @@
 // bouncing Beholder shot and the Orc's sword swing. The scheduler starts UseWeapon on the weapon itself, so a
 // reused copy's old flight can be stopped.
 
-#include "platform/tween.h"
 #include "fight/weapon_base.h"
 #include "fight/weapons_pool.h"
+#include "platform/tween.h"
 
 #include <vector>
 
@@ -153,7 +153,10 @@ public:
 private:
     // The flight after the first and after every bounce.
     Routine Flight(int shot);
-    std::vector<GameObject*> Candidates();
+    // The enemies the shot may turn to, nearest first, into _enemyTransforms.
+    void FindCandidates();
+
+    std::vector<Collider*> _bounceHits; // the bounce query's finds, kept to be filled again
 
     int _shot = 0;
 };
