@@ -3,17 +3,18 @@
 #include "app/autoplay.h"
 #include "app/scenes.h"
 #include "battle/background_manager.h"
-#include "board/count_manager.h"
 #include "battle/game_manager.h"
 #include "battle/stage_manager.h"
+#include "board/count_manager.h"
 #include "board/grid_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "core/enforce_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
+#include "fight/atk_manager.h"
 #include "growth/common_reward_manager.h"
-#include "core/enforce_manager.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -23,7 +24,6 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "fight/atk_manager.h"
 
 #include <charconv>
 #include <cmath>
@@ -155,16 +155,21 @@ json AudioState()
     return sources;
 }
 
-bool PanelShown(const Ui& ui, const std::string& name)
+bool Named(const std::vector<Widget*>& panels, const std::string& name)
 {
-    for (Widget* p : ui.ShownPanels())
-        if (name.empty() || p->name == name)
+    for (Widget* p : panels)
+        if (p->name == name)
             return true;
     return false;
 }
 
-// The puzzle phase with a quiet board that takes the player's input.
-bool Idle(const Ui& ui)
+bool PanelShown(const Ui& ui, const std::string& name)
+{
+    return Named(ui.ShownPanels(), name);
+}
+
+// The puzzle phase with a quiet board that takes the player's input; shownPanels as the UI has them.
+bool Idle(const std::vector<Widget*>& shownPanels)
 {
     // A settle cycle may still run beside the one that freed the input, and a wave's end is done
     // only once its refilled board has been saved: wait for both.
@@ -172,7 +177,7 @@ bool Idle(const Ui& ui)
            SwipeManager::Instance && !SwipeManager::Instance->isBusy && !SpawnManager::Lock.Held() &&
            CountManager::Instance && CountManager::Instance->CanMove() &&
            !(CommonRewardManager::Instance && CommonRewardManager::Instance->isOpenBox) &&
-           !PanelShown(ui, "");
+           shownPanels.empty();
 }
 
 bool IsStateCondition(const std::string& c)
@@ -348,7 +353,9 @@ private:
         for (int frames = 0; frames < maxFrames; ++frames)
         {
             const Ui& ui = _engine.ui();
-            bool cleared = PanelShown(ui, "StageClearPanel"), lost = PanelShown(ui, "LosePanel");
+            // Once a frame: the UI looks through every object for its panels.
+            std::vector<Widget*> panels = ui.ShownPanels();
+            bool cleared = Named(panels, "StageClearPanel"), lost = Named(panels, "LosePanel");
             if (cleared || lost || (maxWaves > 0 && summary.WavesDone() >= maxWaves))
             {
                 // The last line says how the stage ended.
@@ -364,8 +371,11 @@ private:
                 break;
             }
             if (_engine.scenes().ActiveScene() == kSelectScene)
+            {
                 _engine.ui().PressButton("StartButton");
-            if (Idle(ui))
+                panels = ui.ShownPanels(); // the press may have opened one
+            }
+            if (Idle(panels))
                 if (auto move = ChooseMove(ReadAutoBoard(), EnforceManager::Instance().diagonalMovement))
                 {
                     Swipe(move->x, move->y, {static_cast<float>(move->dx), static_cast<float>(move->dy)});
@@ -399,7 +409,7 @@ private:
         if (w[1] == "panel")
             return PanelShown(_engine.ui(), w[2]);
         if (w[1] == "idle")
-            return Idle(_engine.ui());
+            return Idle(_engine.ui().ShownPanels());
         if (w[1] == "puzzle" || w[1] == "battle")
             return Phase() == w[1];
         if (w[1] == "lost")

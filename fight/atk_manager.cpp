@@ -1,15 +1,14 @@
 #include "fight/atk_manager.h"
 
-#include "core/sound_manager.h"
 #include "core/enforce_manager.h"
+#include "core/sound_manager.h"
+#include "fight/weapon_base.h"
 #include "platform/render.h"
 #include "units/character_pool.h"
 #include "units/families.h"
-#include "fight/weapon_base.h"
 
 #include <algorithm>
 #include <stdexcept>
-
 
 namespace
 {
@@ -56,9 +55,7 @@ AtkManager::AtkManager() : GameObject("AtkManager")
     }
 }
 
-AtkManager::~AtkManager()
-{
-}
+AtkManager::~AtkManager() {}
 
 WeaponsPool* AtkManager::Pool() const
 {
@@ -250,7 +247,7 @@ void AtkManager::Launch(GameObject* obj, CharacterBase* unit, std::optional<Vec2
     weapon->StartRoutine(weapon->UseWeapon());
 }
 
-void AtkManager::FireDarkElfShots(CharacterBase* unit, const std::vector<Shot>& shots)
+void AtkManager::FireDarkElfShots(CharacterBase* unit, std::initializer_list<Shot> shots)
 {
     ++_attacks[unit->unitGroup];
     WeaponsPool* pool = Pool();

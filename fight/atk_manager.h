@@ -3,12 +3,13 @@
 // enemies in its unit's area and firing the family's weapon at the unit's interval.
 
 #include "core/battle_hooks.h"
+#include "fight/weapons_pool.h"
 #include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "units/character_base.h"
-#include "fight/weapons_pool.h"
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <vector>
@@ -80,7 +81,7 @@ private:
         float rotation;
         std::optional<Vec2> direction;
     };
-    void FireDarkElfShots(CharacterBase* unit, const std::vector<Shot>& shots);
+    void FireDarkElfShots(CharacterBase* unit, std::initializer_list<Shot> shots);
     // Readies a weapon object the pool handed out, puts it in play and starts its flight.
     void Launch(GameObject* obj, CharacterBase* unit, std::optional<Vec2> direction);
     WeaponsPool* Pool() const;
