@@ -1,12 +1,12 @@
 #include "app/scenes.h"
 
+#include "app/demo_scene.h"
 #include "battle/battle_scene.h"
 #include "battle/scene_globals.h"
-#include "app/demo_scene.h"
+#include "core/save_keys.h"
 #include "lobby/select_scene.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 
 namespace

@@ -10,11 +10,16 @@
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
 #include "core/enforce_manager.h"
+#include "core/enforce_record.h"
+#include "core/power_types.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
+#include "enemies/enemy_spawn_manager.h"
 #include "fight/atk_manager.h"
 #include "growth/common_reward_manager.h"
+#include "growth/enforce_powers.h"
+#include "growth/exp_manager.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -136,6 +141,53 @@ json Attacks()
     return attacks;
 }
 
+// The battle's experience, with the level-ups whose reward has started in this scene.
+json Exp()
+{
+    const ExpManager* exp = ExpManager::Instance;
+    if (!exp)
+        return nullptr;
+    return {{"level", exp->level},
+            {"point", exp->expPoint},
+            {"threshold", exp->levelUpPoint},
+            {"rewards", exp->levelUpRewards}};
+}
+
+// The powers of this battle: the general fields away from their defaults, and each family's
+// taken level keys.
+json Powers()
+{
+    if (!EnforcePowers::Instance)
+        return nullptr;
+    const EnforceState& e = EnforceManager::Instance();
+    const EnforceState defaults;
+    json general = json::object();
+    for (const GeneralPowerField& f : GeneralPowerFields())
+        std::visit(
+            [&](auto member)
+            {
+                if (e.*member != defaults.*member)
+                    general[f.name] = e.*member;
+            },
+            f.field);
+    if (!e.index.empty())
+        general["index"] = e.index;
+    json families = json::object();
+    for (int f = 0; f < CharacterBase::kFamilyCount; ++f)
+    {
+        json keys = json::array();
+        for (auto [key, on] : e.GetActivatedSkills(UnitGroups(f)))
+            if (on)
+                keys.push_back(key);
+        if (!keys.empty())
+            families[std::string(UnitGroupName(UnitGroups(f)))] = keys;
+    }
+    json icons = json::array();
+    for (const SkillIcon& icon : EnforcePowers::Instance->Icons())
+        icons.push_back({{"type", PowerTypeName(icon.type)}, {"key", icon.key}, {"value", icon.value}});
+    return {{"general", general}, {"families", families}, {"icons", icons}};
+}
+
 json CameraState(const Camera& camera)
 {
     return {{"x", camera.position.x}, {"y", camera.position.y}, {"size", camera.orthographicSize}};
@@ -168,6 +220,16 @@ bool PanelShown(const Ui& ui, const std::string& name)
     return Named(ui.ShownPanels(), name);
 }
 
+// A shown panel that takes the pointer; a card that only tells (the enemy introduction) leaves the
+// board to the player.
+bool AnyBlocking(const std::vector<Widget*>& panels)
+{
+    for (Widget* p : panels)
+        if (p->raycastTarget)
+            return true;
+    return false;
+}
+
 // The puzzle phase with a quiet board that takes the player's input; shownPanels as the UI has them.
 bool Idle(const std::vector<Widget*>& shownPanels)
 {
@@ -177,7 +239,7 @@ bool Idle(const std::vector<Widget*>& shownPanels)
            SwipeManager::Instance && !SwipeManager::Instance->isBusy && !SpawnManager::Lock.Held() &&
            CountManager::Instance && CountManager::Instance->CanMove() &&
            !(CommonRewardManager::Instance && CommonRewardManager::Instance->isOpenBox) &&
-           shownPanels.empty();
+           !AnyBlocking(shownPanels);
 }
 
 bool IsStateCondition(const std::string& c)
@@ -254,6 +316,10 @@ std::optional<std::string> Validate(const Command& c)
         return count(1) ? std::nullopt : std::optional<std::string>(verb + " takes one argument");
     if (verb == "dump")
         return count(0) ? std::nullopt : std::optional<std::string>("dump takes no argument");
+    if (verb == "grant")
+        return (count(1) || (count(2) && ParseInt(w[2], i))) && ParsePowerType(w[1])
+                   ? std::nullopt
+                   : std::optional<std::string>("grant takes a power type (as written) and [VALUE]");
     if (verb == "autoplay")
         return count(0) || (count(1) && ParseInt(w[1], i) && i > 0)
                    ? std::nullopt
@@ -525,9 +591,29 @@ private:
         {
             Screenshot(c, w[1]);
         }
+        else if (verb == "grant")
+            Grant(c);
         else if (verb == "autoplay")
             return Autoplay(c);
         return SimOk;
+    }
+
+    // Applies the catalogue's first entry of the type as a choice would: with VALUE, or its drawn value.
+    void Grant(const Command& c)
+    {
+        const std::vector<std::string>& w = c.words;
+        Data* data =
+            EnforcePowers::Instance ? EnforcePowers::FindSkillDataByType(*ParsePowerType(w[1])) : nullptr;
+        if (!data)
+            throw ScriptError{c.line,
+                              "no power \"" + w[1] + "\" to grant here (a battle with its catalogue)"};
+        int value = 0;
+        if (w.size() == 3)
+            ParseInt(w[2], value);
+        else
+            value = data->Property().at(0);
+        EnforcePowers::Instance->ApplyPower(*data, value);
+        data->ChosenProperty.reset();
     }
 
     void Screenshot(const Command& c, const std::string& path)
@@ -535,6 +621,26 @@ private:
         std::string error;
         if (!_engine.Screenshot(path, error))
             throw ScriptError{c.line, "cannot write the screenshot \"" + path + "\": " + error};
+    }
+
+    // The enemy introduction card: the class it names and how many wait behind it.
+    static json IntroCard()
+    {
+        EnemySpawnManager* spawner = EnemySpawnManager::Instance;
+        std::optional<EnemyBase::EnemyClasses> shown = spawner ? spawner->CardShown() : std::nullopt;
+        if (!shown)
+            return nullptr;
+        return {{"class", EnemyClassName(*shown)}, {"waiting", spawner->CardsWaiting()}};
+    }
+
+    // The speed button: the speed now, and whether double speed waits for the battle.
+    static json SpeedLabel()
+    {
+        GameManager* game = GameManager::Instance;
+        if (!game || !game->speedUpImage || !game->speedUpImage->Label())
+            return nullptr;
+        return {{"label", game->speedUpImage->Label()->text},
+                {"battleNext", game->nextSpeedNote && game->nextSpeedNote->ActiveSelf()}};
     }
 
     json Dump() const
@@ -556,14 +662,18 @@ private:
         CastleManager* castle = CastleManager::Instance;
         d["castleHp"] = castle ? json(castle->HpPoint) : json(nullptr);
         d["castleMaxHp"] = castle ? json(castle->MaxHpPoint) : json(nullptr);
+        d["exp"] = Exp();
         d["gridHeight"] = GridManager::Instance ? json(GridManager::Instance->gridHeight) : json(nullptr);
         d["board"] = Board();
         d["enemies"] = Enemies();
         d["attacks"] = Attacks();
+        d["powers"] = Powers();
         d["camera"] = CameraState(_engine.camera());
         BackGroundManager* background = BackGroundManager::Instance;
         d["backdrop"] = background ? json(background->index) : json(nullptr);
         d["audio"] = AudioState();
+        d["introCard"] = IntroCard();
+        d["speed"] = SpeedLabel();
         json panels = json::array();
         for (Widget* p : _engine.ui().ShownPanels())
             panels.push_back(p->name);

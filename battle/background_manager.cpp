@@ -6,7 +6,6 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 
-
 namespace
 {
 constexpr int kBackOrder = -100;
@@ -47,9 +46,7 @@ BackGroundManager::BackGroundManager() : GameObject("BackGroundManager")
     _originalCastleSize = castle ? castle->localScale : Vec3{1, 1, 1};
 }
 
-BackGroundManager::~BackGroundManager()
-{
-}
+BackGroundManager::~BackGroundManager() {}
 
 BattleSpriteSet& BackGroundManager::Set(int i)
 {

@@ -15,6 +15,7 @@
 #include "fight/damage_popup.h"
 #include "fight/fx_manager.h"
 #include "growth/common_reward_manager.h"
+#include "growth/exp_manager.h"
 
 namespace
 {
@@ -87,6 +88,13 @@ void ConnectEnemyFeedback(EnemyPool* pool)
         pool->onEnemyKilled.AddListener([fx](EnemyBase* enemy) { fx->DeadEffect(enemy->Position()); });
 }
 
+void ConnectExp(EnemyPool* pool, ExpManager* exp)
+{
+    pool->onHealthDepleted.RemoveAllListeners();
+    pool->onHealthDepleted.AddListener([exp](EnemyBase::KillReasons reason)
+                                       { exp->HandleEnemyKilled(reason); });
+}
+
 void ConnectCastle(CastleManager* castle)
 {
     castle->onDestroyed.RemoveAllListeners();
@@ -107,6 +115,8 @@ void ConnectBattleManagers()
         ConnectStage(stage);
     if (EnemyPool* pool = EnemyPool::Instance)
         ConnectEnemyFeedback(pool);
+    if (EnemyPool* pool = EnemyPool::Instance; pool && ExpManager::Instance)
+        ConnectExp(pool, ExpManager::Instance);
     if (CastleManager* castle = CastleManager::Instance)
         ConnectCastle(castle);
     if (EnemySpawnManager* spawner = EnemySpawnManager::Instance; spawner && GridManager::Instance)

@@ -24,6 +24,9 @@
 #include "fight/fx_manager.h"
 #include "fight/weapons_pool.h"
 #include "growth/common_reward_manager.h"
+#include "growth/enforce_powers.h"
+#include "growth/exp_manager.h"
+#include "growth/power_type_manager.h"
 #include "platform/art.h"
 #include "platform/engine.h"
 #include "platform/object.h"
@@ -36,52 +39,94 @@
 namespace
 {
 constexpr Color kInk = Color::Hex(0x0b1420); // the dark outline of the numbers
-// Enough copies of each family for a whole board of it plus the units shrinking away.
-constexpr int kPoolSize = 40;
+
+constexpr Color kControl = Color::Hex(0x2f5d8a); // the face of the speed and pause buttons
+constexpr Color kCaption = Color::Hex(0x9fb7d0);
+
+// A counter's box, drawn as the buttons beside it are: rounded, in their colour, with their soft
+// shadow, but taking no pointer.
+Image* CounterBox(const char* name, Vec2 at, Vec2 size)
+{
+    constexpr float kDetail = 2, kMargin = 8, kRadius = 14;
+    Bitmap bmp(int((size.x + 2 * kMargin) * kDetail), int((size.y + 2 * kMargin) * kDetail));
+    Painter p(bmp);
+    PixelRect face{kMargin * kDetail, kMargin * kDetail, size.x * kDetail, size.y * kDetail};
+    p.FillRoundRect(face, kRadius * kDetail,
+                    Paint::Linear({0, face.y}, {0, face.Bottom()},
+                                  Color::Lerp(kControl, Color::White(), 0.08f),
+                                  Color::Lerp(kControl, kInk, 0.25f)));
+    DropShadow(bmp, {0, 3 * kDetail}, 3 * kDetail, Color::Black().WithAlpha(0.45f));
+    auto* box = Instantiate<Image>(name);
+    box->raycastTarget = false;
+    box->localPosition = {at.x, at.y, 0};
+    box->size = size + Vec2{2 * kMargin, 2 * kMargin};
+    box->picture = MakePicture(std::move(bmp), kDetail);
+    return box;
+}
 
 void MoveCounter(CountManager* counter)
 {
-    auto* back = Instantiate<Image>("MovesBack");
-    back->raycastTarget = false;
-    back->localPosition = {0, 400, 0};
-    back->size = {150, 96};
-    back->color = Color::Hex(0x0d1522, 0.75f);
-    MakeText("MovesCaption", "MOVES", back, {0, 28}, {150, 30},
-             {.pixelSize = 18, .color = Color::Hex(0x9fb7d0)});
+    Image* box = CounterBox("MovesBack", {0, 400}, {150, 96});
+    MakeText("MovesCaption", "MOVES", box, {0, 28}, {150, 30}, {.pixelSize = 18, .color = kCaption});
     Text* number =
-        MakeText("MoveCount", "", back, {0, -10}, {150, 60},
+        MakeText("MoveCount", "", box, {0, -10}, {150, 60},
                  {.pixelSize = 46, .color = Color::Hex(0xffe8a3), .outlineWidth = 3, .outlineColor = kInk});
     counter->moveCountText = number;
     counter->UpdateMoveCountText();
 }
 
+// Across the top edge, above the wave, moves and speed row: the level, then the bar to the next one.
+void ExpBar(ExpManager* exp)
+{
+    exp->levelText =
+        MakeText("ExpLevel", "", nullptr, {-222, 462}, {80, 30},
+                 {.pixelSize = 20, .color = Color::Hex(0xbfe6ff), .outlineWidth = 2, .outlineColor = kInk});
+    auto* bar = Instantiate<Slider>("ExpBar");
+    bar->localPosition = {38, 462, 0};
+    bar->size = {424, 14};
+    bar->interactable = false;
+    bar->showHandle = false;
+    bar->raycastTarget = false;
+    bar->backgroundColor = Color::Hex(0x0d1522, 0.8f);
+    bar->fillColor = Color::Hex(0x4fb8f0);
+    exp->expBar = bar;
+    exp->ShowBar();
+}
+
 void WaveText(StageManager* stage)
 {
+    Image* box = CounterBox("WaveBack", {-190, 400}, {130, 84});
+    MakeText("WaveCaption", "WAVE", box, {0, 24}, {130, 26}, {.pixelSize = 16, .color = kCaption});
     Text* text =
-        MakeText("WaveText", "", nullptr, {-190, 400}, {150, 60},
-                 {.pixelSize = 34, .color = Color::Hex(0xe8f0ff), .outlineWidth = 3, .outlineColor = kInk});
+        MakeText("WaveText", "", box, {0, -9}, {130, 50},
+                 {.pixelSize = 32, .color = Color::Hex(0xe8f0ff), .outlineWidth = 3, .outlineColor = kInk});
     stage->waveText = text;
 }
 
 void SpeedButton(GameManager* game)
 {
-    Button* button = MakeButton("SpeedButton", "x1", nullptr, {190, 400}, {110, 70}, Color::Hex(0x2f5d8a),
-                                {.pixelSize = 32});
+    Button* button =
+        MakeButton("SpeedButton", "x1", nullptr, {190, 400}, {110, 70}, kControl, {.pixelSize = 32});
     button->onClick.AddListener([game] { game->GameSpeedSelect(); });
     game->speedUpImage = button;
+    // The big label is the speed now; the note tells of a double speed waiting for the battle.
+    button->Label()->localPosition.y = 6;
+    game->nextSpeedNote = MakeText("NextSpeedNote", "battle x2", button, {0, -22}, {110, 20},
+                                   {.pixelSize = 14, .color = Color::Hex(0xffe8a3)});
+    game->UpdateSpeedLabel();
 }
 
-// A red warning disc with a crown: the boss comes down this column.
+// A ring round the column the boss comes down, with a crown on its top edge: hollow and
+// translucent, so the unit it marks stays in sight.
 PictureRef BossMarkerPicture()
 {
     constexpr int kPixels = 128;
     Bitmap bmp(kPixels, kPixels);
     Painter p(bmp);
-    p.FillCircle({64, 64}, 54,
-                 Paint::Radial({64, 64}, 54, Color::Hex(0xff4a3a, 0.2f), Color::Hex(0xc81e1e, 0.75f)));
-    p.StrokeCircle({64, 64}, 52, 6, Color::Hex(0xffd0c0));
-    p.FillPolygon({{34, 84}, {34, 46}, {48, 62}, {64, 38}, {80, 62}, {94, 46}, {94, 84}},
-                  Paint::Linear({0, 38}, {0, 84}, Color::Hex(0xffe98a), Color::Hex(0xd99a1e)));
+    p.StrokeCircle({64, 68}, 50, 7, Color::Hex(0xe8323a));
+    p.StrokeCircle({64, 68}, 50, 2.5f, Color::Hex(0xffd0c0));
+    p.FillPolygon({{46, 24}, {46, 4}, {54, 13}, {64, 2}, {74, 13}, {82, 4}, {82, 24}},
+                  Paint::Linear({0, 2}, {0, 24}, Color::Hex(0xffe98a), Color::Hex(0xd99a1e)));
     Outline(bmp, 3, Color::Hex(0x3a0d0d));
     return MakePicture(std::move(bmp), static_cast<float>(kPixels));
 }
@@ -100,12 +145,13 @@ void BossMarker(GameManager* game)
     auto* marker = Instantiate<GameObject>("BossMarker");
     Sprite& s = marker->AddSprite();
     s.picture = BossMarkerPicture();
+    s.color = Color::White().WithAlpha(0.8f);
     s.sortingOrder = 30;
     marker->SetActive(false);
     game->bossArea = marker;
 }
-} // namespace
-
+// Only the pairs a handler uses make contacts: weapons and the castle meet enemies; the rest (enemy
+// on enemy, units, covers) would only cost the physics a contact for every overlap.
 void SetBattleLayerCollisions()
 {
     const uint32_t meetsEnemies = Physics::GetMask({"Weapon", "Castle"});
@@ -114,8 +160,9 @@ void SetBattleLayerCollisions()
         Physics2D().SetLayerCollisionMask(layer, (1u << layer) & meetsEnemies ? enemies : 0);
     Physics2D().SetLayerCollisionMask(Physics::NameToLayer("Enemy"), meetsEnemies);
 }
+} // namespace
 
-void BuildBattleScene()
+void BuildBattleScene(const BattleSceneOptions& options)
 {
     SetBattleLayerCollisions();
     MainCamera().backgroundColor = Color::Hex(0x141d2b);
@@ -124,35 +171,56 @@ void BuildBattleScene()
     Instantiate<SoundManager>();
     auto* game = Instantiate<GameManager>();
     Instantiate<GridManager>();
+    // The catalogue before any power is loaded.
+    Instantiate<PowerTypeManager>();
     Instantiate<EnforceManager>();
-    Instantiate<CommonRewardManager>();
-    SelectedUnitHolder::Instance().Refresh();
+    Instantiate<EnforcePowers>();
+    if (options.rewards)
+        Instantiate<CommonRewardManager>();
     auto* characters = Instantiate<CharacterManager>();
-    characters->Build();
+    if (options.deck.empty())
+    {
+        SelectedUnitHolder::Instance().Refresh();
+        characters->Build();
+    }
+    else
+    {
+        characters->characterList = options.deck;
+        characters->characterList.push_back(UnitGroups::None);
+    }
     EnforceManager::Instance().characterList.assign(characters->characterList.begin(),
                                                     characters->characterList.end() - 1);
-    auto* pool = Instantiate<CharacterPool>(kPoolSize);
+    auto* pool = Instantiate<CharacterPool>(options.poolSize);
     pool->Fill(*characters);
     Instantiate<SpawnManager>();
     Instantiate<MatchManager>();
     Instantiate<SwipeManager>();
     auto* counter = Instantiate<CountManager>();
     MoveCounter(counter);
+    ExpBar(Instantiate<ExpManager>());
 
     auto* stage = Instantiate<StageManager>();
     WaveText(stage);
-    Instantiate<EnemyPool>()->Fill();
+    auto* enemies = Instantiate<EnemyPool>();
+    if (options.enemyCopies)
+        for (EnemyPool::EnemySettings& settings : enemies->enemyList)
+            settings.poolSize = *options.enemyCopies;
+    enemies->Fill();
     Instantiate<EnemySpawnManager>();
     // The castle first: the walks end on its line.
     Instantiate<CastleManager>();
     // After the grid and the castle: it dresses both.
     Instantiate<BackGroundManager>();
     Instantiate<EnemyPatternManager>();
-    Weapons();
-    Instantiate<AtkManager>();
-    Instantiate<DamagePopup>();
-    Instantiate<FxManager>();
-    Instantiate<DpsConsole>();
+    if (options.weapons)
+    {
+        Weapons();
+        Instantiate<AtkManager>();
+        Instantiate<DamagePopup>();
+        Instantiate<FxManager>();
+        if (options.dpsConsole)
+            Instantiate<DpsConsole>();
+    }
     SpeedButton(game);
     BossMarker(game);
     // Last: it shows the deck and starts the stage's music.
@@ -160,5 +228,13 @@ void BuildBattleScene()
     SwipeManager::Instance->pausePanel = PauseManager::Instance->pausePanel;
 
     ConnectBattleManagers();
-    game->StartRoutine(game->LoadGame());
+    if (options.emptyBoard)
+    {
+        GridManager::Instance->GenerateInitialGrid(options.emptyBoard->height);
+        counter->Initialize(options.emptyBoard->moves);
+    }
+    else
+    {
+        game->StartRoutine(game->LoadGame());
+    }
 }

@@ -3,7 +3,6 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 
-
 CameraManager::CameraManager() : GameObject("CameraManager")
 {
     mainCamera = &MainCamera();
@@ -11,9 +10,7 @@ CameraManager::CameraManager() : GameObject("CameraManager")
     mainCamera->orthographicSize = kPuzzleSize;
 }
 
-CameraManager::~CameraManager()
-{
-}
+CameraManager::~CameraManager() {}
 
 void CameraManager::StopAnimations()
 {

@@ -87,6 +87,8 @@ void CountdownScript::CountdownOver()
         countdown->SetActive(false);
     if (adsContinueBtn)
         adsContinueBtn->SetActive(false);
+    if (onOfferEnded)
+        onOfferEnded();
 }
 
 void CountdownScript::YesRetry()

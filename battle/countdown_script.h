@@ -5,6 +5,8 @@
 #include "core/save_keys.h"
 #include "platform/object.h"
 
+#include <functional>
+
 class Button;
 class Text;
 
@@ -22,6 +24,8 @@ public:
     GameObject* countdown = nullptr; // the countdown display, hidden when the offer ends
     Button* adsContinueBtn = nullptr;
     Button* robbyBtn = nullptr;
+    // When the offer ends, so the panel closes up round the lobby button.
+    std::function<void()> onOfferEnded;
 
     // Arms the offer when the panel first shows: the stored "Retry", the buttons, 10 s.
     void StartCountdown();

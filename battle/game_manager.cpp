@@ -2,33 +2,34 @@
 
 #include "battle/background_manager.h"
 #include "battle/camera_manager.h"
-#include "board/count_manager.h"
 #include "battle/pause_manager.h"
 #include "battle/result_panels.h"
-#include "core/sound_manager.h"
 #include "battle/stage_manager.h"
+#include "board/count_manager.h"
 #include "board/grid_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "core/enforce_manager.h"
+#include "core/save_keys.h"
+#include "core/scene_names.h"
+#include "core/sound_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
-#include "core/enforce_manager.h"
-#include "core/scene_names.h"
+#include "fight/atk_manager.h"
+#include "growth/enforce_powers.h"
+#include "growth/exp_manager.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/rng.h"
 #include "platform/scene.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
-#include "fight/atk_manager.h"
 #include "units/character_pool.h"
 #include "units/families.h"
 
 #include <string>
-
 
 namespace
 {
@@ -48,32 +49,37 @@ GameManager::GameManager() : GameObject("GameManager")
     // One finger and 60 frames per second are the engine's own settings.
 }
 
-GameManager::~GameManager()
+GameManager::~GameManager() {}
+
+void GameManager::ShowStage()
 {
+    StageManager* stage = StageManager::Instance;
+    if (!stage)
+        return;
+    stage->SelectedStages();
+    stage->UpdateWaveText();
+    if (BackGroundManager::Instance)
+        BackGroundManager::Instance->ChangedBackGround(stage->selectStage);
 }
 
 Routine GameManager::LoadGame()
 {
     SwipeManager::Instance->isBusy = true;
     // The tutorial battle comes later; until then every battle is a normal one.
-    StageManager* stage = StageManager::Instance;
-    if (stage)
-    {
-        stage->SelectedStages();
-        stage->UpdateWaveText();
-        // Before the grid is built, so that its first tiles are the stage's too.
-        if (BackGroundManager::Instance)
-            BackGroundManager::Instance->ChangedBackGround(stage->selectStage);
-    }
+    // Before the grid is built, so that its first tiles are the stage's too.
+    ShowStage();
     GridManager::Instance->GenerateInitialGrid(Prefs().GetInt(SaveKeys::GridHeight, 6));
     if (Prefs().HasKey(SaveKeys::UnitState))
     {
         StartRoutine(SpawnManager::LoadGameState());
-        // The enhancement record and the experience are restored once they are saved.
+        if (EnforcePowers::Instance)
+            EnforcePowers::Instance->LoadEnforceData();
         CountManager::Instance->Initialize(Prefs().GetInt(SaveKeys::MoveCount, 0));
+        if (ExpManager::Instance)
+            ExpManager::Instance->LoadExp();
         if (CastleManager::Instance)
             CastleManager::Instance->LoadCastleHp();
-        if (stage && IsBossWave(stage->currentWave))
+        if (StageManager* stage = StageManager::Instance; stage && IsBossWave(stage->currentWave))
             PrepareBossWave();
     }
     else
@@ -134,6 +140,7 @@ Routine GameManager::ContinueOrLose()
         co_return;
     IsBattle = false;
     Time().timeScale = 1;
+    UpdateSpeedLabel();
     if (AtkManager::Instance)
         AtkManager::Instance->ClearWeapons();
     co_await WaitForPanelToClose();
@@ -189,7 +196,10 @@ Routine GameManager::InitializeWave()
     isInitWave = true;
     co_await WaitForPanelToClose();
     Time().timeScale = 1;
-    // Experience and the enhancement record are saved here once they exist.
+    if (ExpManager::Instance)
+        ExpManager::Instance->SaveExp();
+    if (EnforcePowers::Instance)
+        EnforcePowers::Instance->SaveEnforceData();
     if (CastleManager* castle = CastleManager::Instance)
     {
         if (EnforceManager::Instance().recoveryCastle)
@@ -225,16 +235,10 @@ Routine GameManager::InitializeWave()
                 unit->cover->SetActive(false);
         }
 
+    ShowStage();
     StageManager* stage = StageManager::Instance;
-    if (stage)
-    {
-        stage->SelectedStages();
-        stage->UpdateWaveText();
-        if (BackGroundManager::Instance)
-            BackGroundManager::Instance->ChangedBackGround(stage->selectStage);
-        if (IsBossWave(stage->currentWave))
-            PrepareBossWave();
-    }
+    if (stage && IsBossWave(stage->currentWave))
+        PrepareBossWave();
     // Until the wave reward exists (and on stage 1, which has none) nothing else refills the
     // board after a boss wave, and isInitWave would stay set for good: every wave queues it here.
     SpawnManager::Instance->AddToQueue(SpawnManager::Instance->PositionUpCharacterObject());
@@ -278,14 +282,21 @@ void GameManager::GameSpeedSelect()
     if (SpawnManager::Instance && SpawnManager::Instance->isTutorial)
         return;
     speedUp = !speedUp;
-    if (speedUpImage && speedUpImage->Label())
-        speedUpImage->Label()->text = speedUp ? "x2" : "x1";
     GameSpeed();
 }
 
 void GameManager::GameSpeed()
 {
     Time().timeScale = speedUp && IsBattle ? 2.0f : 1.0f;
+    UpdateSpeedLabel();
+}
+
+void GameManager::UpdateSpeedLabel()
+{
+    if (speedUpImage && speedUpImage->Label())
+        speedUpImage->Label()->text = speedUp && IsBattle ? "x2" : "x1";
+    if (nextSpeedNote)
+        nextSpeedNote->SetActive(speedUp && !IsBattle);
 }
 
 void GameManager::ReturnRobby()

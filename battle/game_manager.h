@@ -30,6 +30,8 @@ public:
     // "SpeedButton", and the wave reward panel that ends of waves wait for.
     GameObject* bossArea = nullptr;
     Button* speedUpImage = nullptr;
+    // On the speed button: shown in the puzzle phase while double speed waits for the battle.
+    GameObject* nextSpeedNote = nullptr;
     GameObject* commonRewardPanel = nullptr;
     bool isPanelClosed = true;
 
@@ -45,14 +47,18 @@ public:
     Routine WaitForPanelToClose();
     void LoseGame();
     Routine KillMotion();
-    // The speed button: flips speedUp outside the tutorial and shows x1 or x2.
+    // The speed button: flips speedUp outside the tutorial and applies it.
     void GameSpeedSelect();
     // 2 in a battle phase with double speed chosen, else 1.
     void GameSpeed();
+    // The speed button's label gives the speed that applies now: the choice only in the battle phase.
+    void UpdateSpeedLabel();
     // Leaves the battle for the lobby, discarding the saved battle.
     static void ReturnRobby();
 
 private:
+    // The selected stage's wave text and backdrop.
+    void ShowStage();
     void SetWaveMoves(int moves);
     void PrepareBossWave();
 };

@@ -5,6 +5,7 @@
 #include "board/spawn_manager.h"
 #include "core/enforce_manager.h"
 #include "core/palette.h"
+#include "core/save_keys.h"
 #include "core/scene_names.h"
 #include "core/sound_manager.h"
 #include "core/sound_switches.h"
@@ -14,7 +15,6 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/scene.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -24,7 +24,6 @@
 #include <charconv>
 #include <map>
 #include <optional>
-
 
 namespace
 {
@@ -180,7 +179,7 @@ Widget* MakeGrid(const std::string& name, GameObject* parent, Vec2 at)
 const TextStyle kDescStyle{.pixelSize = 17, .bold = false, .color = Color::Hex(0xe8f0ff)};
 } // namespace
 
-DescribedTile::DescribedTile(std::string name, Vec2 tileSize) : Widget(std::move(name))
+DescribedTile::DescribedTile(std::string name_, Vec2 tileSize) : Widget(std::move(name_))
 {
     size = tileSize;
     // Beside the description panels rather than over them, so a tap on a panel is no tap on the tile.
@@ -243,7 +242,8 @@ void DescribedTile::HideDescription()
     activeSkillInfoPanel = nullptr;
 }
 
-UnitSkillObject::UnitSkillObject(std::string name) : DescribedTile(std::move(name), {kSkillTile, kSkillTile})
+UnitSkillObject::UnitSkillObject(std::string name_)
+    : DescribedTile(std::move(name_), {kSkillTile, kSkillTile})
 {
     skillBackground = MakeImage("SkillBackground", this, {}, size, nullptr);
     skillIcon = MakeImage("SkillIcon", this, {0, 2}, {32, 32}, nullptr);
@@ -270,8 +270,8 @@ Text* UnitSkillObject::DescriptionText() const
     return skillLevel <= 3 ? rightDesc : skillLevel == 5 ? centerDesc : leftDesc;
 }
 
-PauseSkillObjectScript::PauseSkillObjectScript(std::string name)
-    : DescribedTile(std::move(name), {kPowerTile, kPowerTile})
+PauseSkillObjectScript::PauseSkillObjectScript(std::string name_)
+    : DescribedTile(std::move(name_), {kPowerTile, kPowerTile})
 {
     MakeImage("Frame", this, {}, size, SlotPicture(false));
     skillIcon = MakeImage("SkillIcon", this, {0, 3}, {44, 44}, nullptr);
@@ -322,19 +322,18 @@ PauseManager::PauseManager() : GameObject("PauseManager")
     pauseBtn->onClick.AddListener([this] { OnPausePanel(); });
 }
 
-PauseManager::~PauseManager()
-{
-}
+PauseManager::~PauseManager() {}
 
 void PauseManager::Build()
 {
     pauseBtn = MakeButton("PauseButton", "", nullptr, kPauseButtonAt, {76, 64}, Color::Hex(0x2f5d8a));
     MakeImage("PauseIcon", pauseBtn, {}, {32, 32}, PauseIconPicture());
 
-    // Dims the battle and keeps the pointer off everything under the panel.
+    // Dims the battle, dark enough that no counter or button reads beside the panel, and keeps the
+    // pointer off everything under it.
     _shade = Instantiate<Image>("PauseShade");
     _shade->size = {kViewWidth, kViewHeight};
-    _shade->color = Color::Hex(0x050a12, 0.7f);
+    _shade->color = Color::Hex(0x050a12, 0.95f);
     _shade->sortingOrder = kPanelOrder - 1;
     _shade->SetActive(false);
 
@@ -350,12 +349,17 @@ void PauseManager::Build()
     const PictureRef rowBack =
         Card({476, 84}, 16, Color::Hex(0x24344a), Color::Hex(0x1a2636), Color::Hex(0x33496a));
     const PictureRef lockedSlot = SlotPicture(true);
+    const PictureRef levelDisc = Card({30, 30}, 15, Color::Hex(0x2a3046), kPanelInk, kCream, 2.5f);
     for (int i = 0; i < 4; ++i)
     {
         const std::string n = std::to_string(i + 1);
         Image* row = MakeImage("Unit" + n + "Row", pausePanel, {0, kRowY[i]}, {476, 84}, rowBack);
         unitBack[i] = MakeImage("Unit" + n + "Back", row, {-194, 0}, {70, 70}, gradeBack[3]);
         unitImage[i] = MakeImage("Unit" + n + "Image", unitBack[i], {}, {62, 62}, nullptr);
+        // The collection level the name gives, on the portrait itself.
+        Image* disc = MakeImage("Unit" + n + "LevelBadge", unitBack[i], {-27, 27}, {30, 30}, levelDisc);
+        _unitLevel[i] = MakeText("Unit" + n + "Level", "", disc, {0, 0}, {30, 30},
+                                 {.pixelSize = 17, .color = Color::White()});
         _unitName[i] = MakeText("Unit" + n + "Name", "", row, {-16, 24}, {236, 26},
                                 {.pixelSize = 19, .color = Color::Hex(0xe8f0ff), .align = TextAlign::Left});
         for (int s = 0; s < kSkillColumns; ++s)
@@ -452,6 +456,7 @@ void PauseManager::UnitSkillView()
             continue;
         _unitName[i]->text =
             std::string(UnitGroupName(unit->unitGroup)) + "   Lv " + std::to_string(unit->unitPieceLevel);
+        _unitLevel[i]->text = std::to_string(unit->unitPieceLevel);
         UpdateUnitSkillView(*unit, unitBack[i], unitImage[i], unitSkillGrid[i]);
     }
 }

@@ -139,5 +139,6 @@ private:
 
     Image* _shade = nullptr;
     std::array<Text*, 4> _unitName{};
+    std::array<Text*, 4> _unitLevel{};
     std::unique_ptr<SoundSwitches> _switches;
 };

@@ -13,15 +13,19 @@ namespace
 {
 constexpr int kPanelOrder = 100; // over the board, the counters and the speed button
 
+constexpr Vec2 kPanelSize{460, 380};
+constexpr float kTitleY = 130;
+
 Panel* MakePanel(const char* name, const char* title, Color titleColor)
 {
     auto* panel = Instantiate<Panel>(name);
-    panel->size = {460, 380};
-    panel->color = Color::Hex(0x1b2738, 0.96f);
+    panel->size = kPanelSize;
+    // Opaque: the board under it would read through.
+    panel->color = Color::Hex(0x1b2738);
     // Takes the pointer, so the board and the buttons under it stay untouched.
     panel->raycastTarget = true;
     panel->sortingOrder = kPanelOrder;
-    MakeText(std::string(name) + "Title", title, panel, {0, 130}, {420, 60},
+    MakeText(std::string(name) + "Title", title, panel, {0, kTitleY}, {420, 60},
              {.pixelSize = 34, .color = titleColor, .outlineWidth = 3, .outlineColor = Color::Hex(0x0b1420)});
     return panel;
 }
@@ -82,6 +86,15 @@ void ShowLosePanel()
     script->adsContinueBtn =
         PanelButton(panel, "AdsContinueButton", "Continue (ad)", {0, -45}, Color::Hex(0x3f7fcf));
     script->robbyBtn = PanelButton(panel, "LobbyButton", "Lobby", {0, -130}, Color::Hex(0x6a6f7a));
+    // Without the countdown and the continue, the title and the lobby button close up.
+    script->onOfferEnded = [panel, robby = script->robbyBtn]
+    {
+        constexpr float kClosedHeight = 230;
+        panel->size.y = kClosedHeight;
+        if (auto* title = panel->FindChild("LosePanelTitle"))
+            title->localPosition.y = kTitleY - (kPanelSize.y - kClosedHeight) / 2;
+        robby->localPosition.y = -45;
+    };
     OpenPanel(*panel);
     script->StartCountdown();
 }

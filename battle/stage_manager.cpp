@@ -2,21 +2,20 @@
 
 #include "battle/game_manager.h"
 #include "battle/result_panels.h"
+#include "core/enforce_manager.h"
+#include "core/save_keys.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
 #include "enemies/enemy_spawn_manager.h"
-#include "core/enforce_manager.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "units/character_pool.h"
 
 #include <algorithm>
 #include <string>
-
 
 namespace
 {
@@ -42,9 +41,7 @@ StageManager::StageManager() : GameObject("StageManager")
     currentWave = Prefs().GetInt(SaveKeys::StageKey(selectStage, SaveKeys::ProgressWaveSuffix), 1);
 }
 
-StageManager::~StageManager()
-{
-}
+StageManager::~StageManager() {}
 
 int StageManager::SelectedStages()
 {

@@ -1,17 +1,12 @@
 // A battle phase at double speed with 200 enemies walking every zone's path over a full board:
 // the frame's cost, its worst frame, the routines it keeps alive and whether it reaches the heap.
 
-#include "battle/battle_connections.h"
 #include "bench/alloc_counter.h"
 #include "bench/enemy_wave.h"
-#include "enemies/castle_manager.h"
-#include "enemies/enemy_pattern_manager.h"
-#include "enemies/enemy_pool.h"
 #include "enemies/enemy_roster.h"
-#include "enemies/enemy_spawn_manager.h"
 #include "platform/routine.h"
 #include "platform/time.h"
-#include "tests/board/board_scene.h"
+#include "tests/support/battle_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,27 +23,18 @@ constexpr int kWarmUpFrames = 10;
 // about 227 frames at double speed; a wave is replaced well before that.
 constexpr int kTimedFramesPerWave = 180;
 
-struct BattleField : BoardScene
+struct BattleField : BattleFixture
 {
-    CastleManager* castle = nullptr;
-    EnemyPool* enemies = nullptr;
-    EnemySpawnManager* spawner = nullptr;
-    EnemyPatternManager* patterns = nullptr;
-
     BattleField()
     {
-        Build({.moves = 1000});
+        // The enemies' walk alone: no weapons fire at them.
+        Build({.deck = kDeck,
+               .emptyBoard = EmptyBoard{.moves = 1000},
+               .enemyCopies = kEnemies / int(NormalEnemyRoster().size()) + 1,
+               .weapons = false});
         PlaceQuietBoard(kDeck, 1);
         game->IsBattle = true;
-        castle = Instantiate<CastleManager>();
         castle->baseCastleHp = castle->HpPoint = castle->MaxHpPoint = 1e9f;
-        enemies = Instantiate<EnemyPool>();
-        for (EnemyPool::EnemySettings& settings : enemies->enemyList)
-            settings.poolSize = kEnemies / int(enemies->enemyList.size()) + 1;
-        enemies->Fill();
-        spawner = Instantiate<EnemySpawnManager>();
-        patterns = Instantiate<EnemyPatternManager>();
-        ConnectBattleManagers();
         Time().timeScale = 2;
     }
 

@@ -1,6 +1,6 @@
 // The board's settle cycle and its match scan on a full 6 x 8 board.
 
-#include "tests/board/board_scene.h"
+#include "tests/support/battle_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,12 +8,12 @@
 
 namespace
 {
-// A battle scene's board managers with a full, quiet 6 x 8 board.
-struct QuietBoard : BoardScene
+// A battle scene with a full, quiet 6 x 8 board.
+struct QuietBoard : BattleFixture
 {
     QuietBoard()
     {
-        Build({.height = GridManager::MaxRows, .moves = 1000});
+        Build({.deck = kDeck, .emptyBoard = EmptyBoard{.height = GridManager::MaxRows, .moves = 1000}});
         PlaceQuietBoard(kDeck, 1);
     }
 };

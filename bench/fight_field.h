@@ -3,20 +3,12 @@
 // powers firing at 200 enemies that never die, at double speed, waves renewed before they reach
 // the castle.
 
-#include "battle/battle_connections.h"
 #include "bench/enemy_wave.h"
-#include "enemies/castle_manager.h"
-#include "enemies/enemy_pattern_manager.h"
-#include "enemies/enemy_pool.h"
-#include "enemies/enemy_spawn_manager.h"
+#include "enemies/enemy_roster.h"
+#include "fight/atk_manager.h"
 #include "platform/routine.h"
 #include "platform/time.h"
-#include "tests/board/board_scene.h"
-#include "fight/atk_manager.h"
-#include "fight/damage_popup.h"
-#include "fight/family_weapons.h"
-#include "fight/fx_manager.h"
-#include "fight/weapons_pool.h"
+#include "tests/support/battle_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,39 +27,24 @@ inline constexpr int kFightTimedFrames = 1800; // 60 s of game time at 1/60 s a 
 inline constexpr int kFramesPerWave = 180;
 inline constexpr float kEndlessHealth = 1e12f;
 
-struct FightField : BoardScene
+struct FightField : BattleFixture
 {
-    CastleManager* castle = nullptr;
-    EnemyPool* enemies = nullptr;
-    EnemySpawnManager* spawner = nullptr;
-    EnemyPatternManager* patterns = nullptr;
     int framesThisWave = 0;
 
     FightField()
     {
-        Build({.deck = kFightDeck, .moves = 1000});
+        // The fight's own cost: no console rewriting its numbers each frame.
+        Build({.deck = kFightDeck,
+               .emptyBoard = EmptyBoard{.moves = 1000},
+               .enemyCopies = kFightEnemies / int(NormalEnemyRoster().size()) + 1,
+               .dpsConsole = false});
         EnforceState& powers = EnforceManager::Instance();
         powers.darkElfDualAttack = true;
         powers.darkElfDoubleAttack = true;
         powers.beholderProjectileSpeedIncrease = true; // homing shots
         PlaceQuietBoard(kFightDeck, kFightLevel);
         game->IsBattle = true;
-        enemies = Instantiate<EnemyPool>();
-        for (EnemyPool::EnemySettings& settings : enemies->enemyList)
-            settings.poolSize = kFightEnemies / int(enemies->enemyList.size()) + 1;
-        enemies->Fill();
-        spawner = Instantiate<EnemySpawnManager>();
-        castle = Instantiate<CastleManager>();
         castle->baseCastleHp = castle->HpPoint = castle->MaxHpPoint = 1e9f;
-        patterns = Instantiate<EnemyPatternManager>();
-        auto* weapons = Instantiate<WeaponsPool>();
-        weapons->weapons = FamilyWeaponTemplates();
-        weapons->berserkerWeapon = BerserkerWeaponTemplate();
-        weapons->Fill();
-        Instantiate<AtkManager>();
-        Instantiate<DamagePopup>();
-        Instantiate<FxManager>();
-        ConnectBattleManagers();
         Time().timeScale = 2;
         NewWave();
         AtkManager::Instance->CheckForAttack();

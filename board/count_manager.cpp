@@ -1,22 +1,17 @@
 #include "board/count_manager.h"
 
 #include "core/enforce_manager.h"
-#include "platform/engine.h"
 #include "core/save_keys.h"
+#include "platform/engine.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "units/character_base.h"
 
 #include <string>
 
+CountManager::CountManager() : GameObject("CountManager") {}
 
-CountManager::CountManager() : GameObject("CountManager")
-{
-}
-
-CountManager::~CountManager()
-{
-}
+CountManager::~CountManager() {}
 
 void CountManager::Initialize(int initialMoveCount)
 {

@@ -1,20 +1,17 @@
 #include "board/grid_manager.h"
 
+#include "core/save_keys.h"
 #include "platform/engine.h"
 #include "platform/render.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "units/unit_art.h"
-
 
 GridManager::GridManager()
     : GameObject("GridManager"), grid1Sprite(TilePicture(true)), grid2Sprite(TilePicture(false))
 {
 }
 
-GridManager::~GridManager()
-{
-}
+GridManager::~GridManager() {}
 
 GameObject* GridManager::MakeTile(int x, int y, bool first)
 {

@@ -2,8 +2,8 @@
 // The tile grid: gridWidth columns by gridHeight rows, tile (x, y) at world (x, y), the bottom-left
 // tile at the origin, laid out as a checkerboard.
 
-#include "platform/instance.h"
 #include "platform/bitmap.h"
+#include "platform/instance.h"
 #include "platform/object.h"
 
 #include <vector>

@@ -1,10 +1,10 @@
 #include "board/match_manager.h"
 
 #include "board/count_manager.h"
-#include "core/sound_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
 #include "core/enforce_manager.h"
+#include "core/sound_manager.h"
 #include "platform/render.h"
 #include "platform/rng.h"
 #include "platform/tween.h"
@@ -15,7 +15,6 @@
 #include <cmath>
 #include <map>
 #include <utility>
-
 
 namespace
 {
@@ -203,9 +202,7 @@ MatchManager::MatchManager() : GameObject("MatchManager")
         mergeEffectList.push_back(MakeMergeEffect(this));
 }
 
-MatchManager::~MatchManager()
-{
-}
+MatchManager::~MatchManager() {}
 
 bool MatchManager::IsMatched(CharacterBase* swapCharacter)
 {

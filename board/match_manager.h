@@ -4,9 +4,9 @@
 
 #include "core/battle_hooks.h"
 #include "platform/instance.h"
-#include "platform/signal.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/signal.h"
 #include "units/character_base.h"
 
 #include <string>

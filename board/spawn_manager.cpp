@@ -5,10 +5,10 @@
 #include "board/match_manager.h"
 #include "board/swipe_manager.h"
 #include "core/enforce_manager.h"
+#include "core/save_keys.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/rng.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "units/character_pool.h"
@@ -22,7 +22,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-
 
 namespace
 {
@@ -203,9 +202,7 @@ bool SpawnManager::BoxIsOpen() const
     return isBoxOpen && isBoxOpen();
 }
 
-SpawnManager::~SpawnManager()
-{
-}
+SpawnManager::~SpawnManager() {}
 
 CharacterBase* SpawnManager::CharacterObject(Vec3 position) const
 {
@@ -283,8 +280,8 @@ Routine SpawnManager::PositionUpCharacterObject()
         SaveUnitState();
         // The permanent extra moves are added again by every phase start, a resumed one included.
         const int permanent = EnforceManager::Instance().permanentIncreaseMovementCount;
-        const int moves = CountManager::Instance ? CountManager::Instance->TotalMoveCount : 0;
-        Prefs().SetInt(SaveKeys::MoveCount, std::max(0, moves - permanent));
+        const int moveCount = CountManager::Instance ? CountManager::Instance->TotalMoveCount : 0;
+        Prefs().SetInt(SaveKeys::MoveCount, std::max(0, moveCount - permanent));
     }
     co_await NextFrame();
 }

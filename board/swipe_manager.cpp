@@ -1,10 +1,10 @@
 #include "board/swipe_manager.h"
 
 #include "board/count_manager.h"
-#include "core/sound_manager.h"
 #include "board/match_manager.h"
 #include "board/spawn_manager.h"
 #include "core/enforce_manager.h"
+#include "core/sound_manager.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <numbers>
-
 
 namespace
 {
@@ -87,13 +86,9 @@ GameObject* MakeGauge(Vec3 at, GameObject*& fill)
 }
 } // namespace
 
-SwipeManager::SwipeManager() : GameObject("SwipeManager")
-{
-}
+SwipeManager::SwipeManager() : GameObject("SwipeManager") {}
 
-SwipeManager::~SwipeManager()
-{
-}
+SwipeManager::~SwipeManager() {}
 
 void SwipeManager::Update()
 {

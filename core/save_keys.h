@@ -23,6 +23,10 @@ inline constexpr std::string_view GridHeight = "GridHeight";         // board he
 inline constexpr std::string_view EnforceData = "EnforceData";       // the enhancement state
 inline constexpr std::string_view CastleHp = "castleHP";             // float (missing: 0)
 inline constexpr std::string_view EnemyClassList = "EnemyClassList"; // the stage's enemy classes
+// The battle's experience: level (missing: 0), threshold (missing: 5) and float points (missing: 0).
+inline constexpr std::string_view InGameLevel = "inGameLevel";
+inline constexpr std::string_view LevelUpPoint = "levelUpPoint";
+inline constexpr std::string_view ExpPoint = "expPoint";
 // The continue offer on the lost panel: 1 while it is available (missing: 1).
 inline constexpr std::string_view Retry = "Retry";
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 
-
 namespace
 {
 constexpr float kMusicVolume = 0.5f;

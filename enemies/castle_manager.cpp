@@ -1,19 +1,18 @@
 #include "enemies/castle_manager.h"
 
+#include "core/enforce_manager.h"
+#include "core/save_keys.h"
 #include "core/sound_manager.h"
 #include "enemies/enemy_base.h"
-#include "core/enforce_manager.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/render.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string>
-
 
 namespace
 {
@@ -78,9 +77,7 @@ CastleManager::CastleManager() : GameObject("Castle")
     UpdateHpText();
 }
 
-CastleManager::~CastleManager()
-{
-}
+CastleManager::~CastleManager() {}
 
 float CastleManager::EndY() const
 {

@@ -1,15 +1,15 @@
 #include "enemies/enemy_base.h"
 
+#include "core/save_keys.h"
 #include "enemies/enemy_pool.h"
+#include "enemies/enemy_status.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/tween.h"
-#include "enemies/enemy_status.h"
 
 #include <algorithm>
 #include <array>
@@ -23,7 +23,6 @@ constexpr std::array<std::string_view, EnemyBase::kEnemyClassCount> kClassNames{
     "Farmer",     "SwordMan", "Magician", "Archer",  "Dryad",     "WarDancer", "Marauder", "Scout",
     "Pirate",     "Militia",  "SpearMan", "Pilgrim", "Engineer",  "Miner",     "Hammerer", "Quarreller",
     "RoyalGuard", "Druid",    "Wizard",   "Shaman",  "RuneSmith", "Berserker"};
-
 
 // The values of one line's second field, empty ones skipped; a value that is no number counts as none.
 std::vector<int> HealthValues(const std::string& line)
@@ -65,7 +64,7 @@ std::optional<EnemyBase::EnemyClasses> ParseEnemyClass(std::string_view name)
     return std::nullopt;
 }
 
-EnemyBase::EnemyBase(std::string name, EnemyClasses cls) : GameObject(std::move(name)), enemyClass(cls)
+EnemyBase::EnemyBase(std::string name_, EnemyClasses cls) : GameObject(std::move(name_)), enemyClass(cls)
 {
     tag = "Enemy";
 }
@@ -130,7 +129,6 @@ void EnemyBase::ReceiveDamage(EnemyBase* detectEnemy, float damage, CharacterBas
     // Even a hit on an enemy that is gone shows its number.
     if (EnemyPool::Instance)
         EnemyPool::Instance->onEnemyDamaged.Invoke(detectEnemy, amount);
-    (void)reason; // experience per kill reason comes with the experience system
     // An enemy already back in the pool (killed earlier this frame) must not die a second time,
     // count a second kill or end the wave twice.
     if (!detectEnemy->ActiveInHierarchy())
@@ -148,7 +146,8 @@ void EnemyBase::ReceiveDamage(EnemyBase* detectEnemy, float damage, CharacterBas
     if (detectEnemy->currentHealth <= 0)
     {
         detectEnemy->isDead = true;
-        // Experience for the kill comes with the experience system.
+        if (EnemyPool::Instance)
+            EnemyPool::Instance->onHealthDepleted.Invoke(reason);
         detectEnemy->killedByPlayer = true;
         EnemyKilledEvents(detectEnemy, atkUnit);
         detectEnemy->killedByPlayer = false;
@@ -197,7 +196,6 @@ void EnemyBase::EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* chara
     else
         detectedEnemy->SetActive(false);
 }
-
 
 Routine EnemyBase::UpdateHpSlider()
 {

@@ -142,7 +142,9 @@ private:
     void SetHpBarValue(float value);
     // The step every status call shares; the status flag is already set.
     bool RecordStatus(bool value, CharacterBase* characterBase, std::map<CharacterBase*, UnitGroups>& is);
-    void StartDamageOverTime(bool flag, Color flickerTarget);
+    // Starts the damage over time and the flicker while the status holds.
+    void StartDamageOverTime(const bool& flag, Routine (EnemyBase::*effect)(CharacterBase*),
+                             CharacterBase* characterBase, Color flickerTarget);
 
     GameObject* _hpSlider = nullptr;
     bool _updateSlider = false;

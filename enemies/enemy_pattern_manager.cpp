@@ -1,8 +1,8 @@
 #include "enemies/enemy_pattern_manager.h"
 
+#include "core/enforce_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_art.h"
-#include "core/enforce_manager.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/rng.h"
@@ -10,7 +10,6 @@
 #include "units/character_base.h"
 
 #include <algorithm>
-
 
 namespace
 {
@@ -85,9 +84,7 @@ EnemyPatternManager::EnemyPatternManager() : GameObject("EnemyPatternManager")
     RefreshEndY();
 }
 
-EnemyPatternManager::~EnemyPatternManager()
-{
-}
+EnemyPatternManager::~EnemyPatternManager() {}
 
 void EnemyPatternManager::RefreshEndY()
 {

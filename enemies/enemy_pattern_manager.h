@@ -3,8 +3,8 @@
 // picture, and carries out the movement side of the status effects (bind, slow, knock-back,
 // freeze, stun). Every routine runs on this manager and ends by itself when its enemy is gone.
 
-#include "enemies/enemy_base.h"
 #include "core/battle_hooks.h"
+#include "enemies/enemy_base.h"
 #include "platform/instance.h"
 #include "platform/math.h"
 #include "platform/object.h"

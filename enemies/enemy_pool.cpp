@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 namespace
 {
 // Enough of each class for a busy wave; the pool grows past it when a wave needs more.
@@ -19,9 +18,7 @@ EnemyPool::EnemyPool() : GameObject("EnemyPool")
         stageBoss.push_back(row.enemyClass);
 }
 
-EnemyPool::~EnemyPool()
-{
-}
+EnemyPool::~EnemyPool() {}
 
 EnemyBase* EnemyPool::Make(EnemyBase::EnemyClasses cls, bool boss)
 {

@@ -35,10 +35,12 @@ public:
     std::vector<EnemyBase*> bossList;
 
     // What the battle hears of its enemies and tells them, connected by the battle scene: a hit's
-    // damage (also on an enemy already gone), a death by a unit's hand before the clean-up, the
-    // removal of a dead or crashed enemy from the field, and the stage and wave whose health new
-    // enemies take (without it they keep the health they have).
+    // damage (also on an enemy already gone), a hit that took the last health with that hit's kill
+    // reason, a death by a unit's hand before the clean-up, the removal of a dead or crashed enemy
+    // from the field, and the stage and wave whose health new enemies take (without it they keep the
+    // health they have).
     Signal<EnemyBase*, int> onEnemyDamaged;
+    Signal<EnemyBase::KillReasons> onHealthDepleted;
     Signal<EnemyBase*> onEnemyKilled;
     Signal<EnemyBase*> onEnemyRemoved;
     struct StageWave

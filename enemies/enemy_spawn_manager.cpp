@@ -1,21 +1,21 @@
 #include "enemies/enemy_spawn_manager.h"
 
+#include "core/enforce_manager.h"
+#include "core/save_keys.h"
 #include "enemies/enemy_art.h"
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_pool.h"
-#include "core/enforce_manager.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/rng.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 #include "units/character_pool.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
-
 
 namespace
 {
@@ -25,6 +25,22 @@ constexpr float kCardSeconds = 4.0f;
 constexpr Vec3 kNoTargetPoint{0, 20, 0};
 constexpr int kCardSortingOrder = 40;
 constexpr float kCardTextWidth = 300;
+// Over the castle wall: the counters, the buttons and the enemies' path stay in sight.
+constexpr Vec2 kCardSize{480, 140};
+constexpr float kCardY = -268;
+
+// "WarDancer" reads "War Dancer".
+std::string CardTitle(EnemyBase::EnemyClasses cls)
+{
+    std::string title;
+    for (char c : EnemyClassName(cls))
+    {
+        if (!title.empty() && std::isupper(static_cast<unsigned char>(c)))
+            title += ' ';
+        title += c;
+    }
+    return title;
+}
 
 // Enemies a group still owes; a group stopped early (a lost wave, a scene load) gives them up.
 struct PendingSpawns
@@ -67,9 +83,7 @@ EnemySpawnManager::EnemySpawnManager() : GameObject("EnemySpawnManager")
                  ResistanceIcon(Reg::Physics), ResistanceIcon(Reg::Poison)};
 }
 
-EnemySpawnManager::~EnemySpawnManager()
-{
-}
+EnemySpawnManager::~EnemySpawnManager() {}
 
 Routine EnemySpawnManager::SpawnEnemies(std::optional<int> count, std::optional<EnemyClasses> enemyClass,
                                         std::vector<SpawnZones> groupZone)
@@ -177,24 +191,53 @@ Routine EnemySpawnManager::GetEnemyDesc(EnemyBase* enemyBase)
 {
     LoadEnemyClassList();
     const EnemyClasses cls = enemyBase->enemyClass;
-    if (std::find(_enemyClassList.begin(), _enemyClassList.end(), cls) == _enemyClassList.end())
+    if (std::find(_enemyClassList.begin(), _enemyClassList.end(), cls) != _enemyClassList.end())
+        co_return;
+    _enemyClassList.push_back(cls);
+    SaveEnemyClassList();
+    // Classes met together take turns: the routine that found the queue empty shows them all.
+    _cards.push_back({cls, enemyBase->enemyDesc, enemyBase->RegistryType});
+    if (_cards.size() > 1)
+        co_return;
+    BuildCard();
+    // A presenter stopped early (the scene goes) leaves no card up and no queue behind.
+    struct Presenting
     {
-        _enemyClassList.push_back(cls);
-        SaveEnemyClassList();
-        BuildCard();
-        enemyDescPanel->SetActive(true);
-        enemySprite->picture = EnemyPicture(cls, false);
-        // Broken into lines that fit beside the picture.
-        enemyDesc->text = WrapText(enemyBase->enemyDesc, enemyDesc->style, kCardTextWidth);
-        int icon = RegistryIconIndex(enemyBase->RegistryType);
-        regIcon->SetActive(icon >= 0);
-        if (icon >= 0)
-            regIcon->picture = regSprite[size_t(icon)];
-        regText->text = icon >= 0 ? "-20%" : "";
+        EnemySpawnManager& spawner;
+        ~Presenting()
+        {
+            spawner._cards.clear();
+            if (spawner.enemyDescPanel)
+                spawner.enemyDescPanel->SetActive(false);
+        }
+    } presenting{*this};
+    while (!_cards.empty())
+    {
+        ShowCard(_cards.front());
+        co_await WaitForSecondsRealtime(kCardSeconds);
+        _cards.pop_front();
     }
-    co_await WaitForSecondsRealtime(kCardSeconds);
-    if (enemyDescPanel)
-        enemyDescPanel->SetActive(false);
+}
+
+std::optional<EnemySpawnManager::EnemyClasses> EnemySpawnManager::CardShown() const
+{
+    if (_cards.empty() || !enemyDescPanel || !enemyDescPanel->ActiveSelf())
+        return std::nullopt;
+    return _cards.front().cls;
+}
+
+void EnemySpawnManager::ShowCard(const Card& card)
+{
+    enemyDescPanel->SetActive(true);
+    enemySprite->picture = EnemyPicture(card.cls, false);
+    enemyName->text = CardTitle(card.cls);
+    // Broken into lines that fit beside the picture.
+    enemyDesc->text = WrapText(card.desc, enemyDesc->style, kCardTextWidth);
+    int icon = RegistryIconIndex(card.registry);
+    regIcon->SetActive(icon >= 0);
+    if (icon >= 0)
+        regIcon->picture = regSprite[size_t(icon)];
+    regText->text = icon >= 0 ? "-20%" : "";
 }
 
 void EnemySpawnManager::SaveEnemyClassList()
@@ -214,12 +257,12 @@ void EnemySpawnManager::LoadEnemyClassList()
     std::string names = Prefs().GetString(SaveKeys::EnemyClassList);
     if (names.empty())
         return;
-    for (const std::string& name : SplitFields(names))
+    for (const std::string& className : SplitFields(names))
     {
-        if (auto cls = ParseEnemyClass(name))
+        if (auto cls = ParseEnemyClass(className))
             _enemyClassList.push_back(*cls);
         else
-            Log::Warning("EnemyClassList: unknown enemy class \"" + name + "\" skipped");
+            Log::Warning("EnemyClassList: unknown enemy class \"" + className + "\" skipped");
     }
 }
 
@@ -228,10 +271,12 @@ void EnemySpawnManager::BuildCard()
     if (enemyDescPanel)
         return;
     enemyDescPanel = Instantiate<Panel>("EnemyDescPanel");
-    enemyDescPanel->size = {480, 150};
-    enemyDescPanel->localPosition = {0, 330};
-    enemyDescPanel->color = Color::Hex(0x2b2233, 0.94f);
+    enemyDescPanel->size = kCardSize;
+    enemyDescPanel->localPosition = {0, kCardY};
+    enemyDescPanel->color = Color::Hex(0x2b2233);
     enemyDescPanel->sortingOrder = kCardSortingOrder;
+    // It only tells: a touch on it goes to whatever lies under it.
+    enemyDescPanel->raycastTarget = false;
 
     auto child = [this](auto* widget, Vec2 at, Vec2 size)
     {
@@ -240,14 +285,16 @@ void EnemySpawnManager::BuildCard()
         widget->size = size;
         return widget;
     };
-    enemySprite = child(Instantiate<Image>("EnemySprite"), {-170, 0}, {112, 112});
-    enemyDesc = child(Instantiate<Text>("EnemyDesc"), {50, 8}, {kCardTextWidth, 110});
-    enemyDesc->style.pixelSize = 16;
+    enemySprite = child(Instantiate<Image>("EnemySprite"), {-178, 0}, {104, 104});
+    enemyName = child(Instantiate<Text>("EnemyName"), {50, 40}, {kCardTextWidth, 30});
+    enemyName->style = {.pixelSize = 22, .color = Color::Hex(0xffe08a), .align = TextAlign::Left};
+    enemyDesc = child(Instantiate<Text>("EnemyDesc"), {50, -2}, {kCardTextWidth, 64});
+    enemyDesc->style.pixelSize = 15;
     enemyDesc->style.bold = false;
     enemyDesc->style.align = TextAlign::Left;
-    regIcon = child(Instantiate<Image>("RegIcon"), {150, -52}, {32, 32});
-    regText = child(Instantiate<Text>("RegText"), {196, -52}, {60, 30});
-    regText->style.pixelSize = 18;
+    regIcon = child(Instantiate<Image>("RegIcon"), {150, -48}, {28, 28});
+    regText = child(Instantiate<Text>("RegText"), {194, -48}, {60, 28});
+    regText->style.pixelSize = 17;
     regText->style.color = Color::Hex(0x9be37a);
     regText->style.outlineWidth = 1.5f;
     enemyDescPanel->SetActive(false);

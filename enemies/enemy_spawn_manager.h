@@ -4,12 +4,14 @@
 // a card introduces it.
 
 #include "enemies/enemy_base.h"
-#include "platform/instance.h"
 #include "platform/bitmap.h"
+#include "platform/instance.h"
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class EnemyPool;
@@ -48,6 +50,7 @@ public:
     // The introduction card, made with the first card (or by BuildCard).
     Panel* enemyDescPanel = nullptr;
     Image* enemySprite = nullptr;
+    Text* enemyName = nullptr;
     Text* enemyDesc = nullptr;
     Image* regIcon = nullptr;
     Text* regText = nullptr;
@@ -62,8 +65,13 @@ public:
     Routine SpawnBoss(std::optional<EnemyClasses> bossClass, SpawnZones spawnZone);
     // Throws std::invalid_argument("zone") for a zone outside A to F.
     Vec3 GetRandomPointInBounds(SpawnZones zone);
-    // Shows the card if the class is new to the player, and hides the card 4 s (real time) later.
+    // Shows the card if the class is new to the player for 4 s (real time); classes met while a card
+    // shows wait their turn, each for its own 4 s.
     Routine GetEnemyDesc(EnemyBase* enemyBase);
+    // The class whose card shows now, if any.
+    std::optional<EnemyClasses> CardShown() const;
+    // Cards waiting behind the one shown.
+    int CardsWaiting() const { return _cards.empty() ? 0 : int(_cards.size()) - 1; }
 
     void SaveEnemyClassList();
     void LoadEnemyClassList();
@@ -72,5 +80,14 @@ public:
     void BuildCard();
 
 private:
+    struct Card
+    {
+        EnemyClasses cls;
+        std::string desc;
+        EnemyBase::RegistryTypes registry;
+    };
+    void ShowCard(const Card& card);
+
     std::vector<EnemyClasses> _enemyClassList;
+    std::deque<Card> _cards; // the one shown first
 };

@@ -69,7 +69,6 @@ void RemoveStatusEntry(EnemyBase* enemy, const std::map<CharacterBase*, UnitGrou
         enemy->statusList.erase(found);
 }
 
-
 // True when the entry was already set; a missing entry is stored as false first.
 bool AlreadyRunning(std::map<EnemyBase*, bool>& already, EnemyBase* enemy)
 {
@@ -114,7 +113,7 @@ float DamageAgainst(float damage, EnemyBase& target, CharacterBase& attacker, Ra
         if (enforce.phoenixFreezeDamageBoost && enemy->isFreeze)
             damage *= 2;
         if (enforce.phoenixBossDamageBoost && IsBoss(*enemy))
-            damage += 1.3f;
+            damage *= 1.3f;
         if (enemy->RegistryType == RT::Burn && !enforce.phoenixChangeProperty)
             damage *= 0.8f;
         return damage;
@@ -168,8 +167,12 @@ bool EnemyBase::RecordStatus(bool value, CharacterBase* characterBase,
     return true;
 }
 
-void EnemyBase::StartDamageOverTime(bool flag, Color flickerTarget)
+void EnemyBase::StartDamageOverTime(const bool& flag, Routine (EnemyBase::*effect)(CharacterBase*),
+                                    CharacterBase* characterBase, Color flickerTarget)
 {
+    if (ActiveInHierarchy() && flag)
+        StartRoutine((this->*effect)(characterBase));
+    // Tested again: the first tick may have killed the enemy.
     if (!ActiveInHierarchy() || !flag)
         return;
     if (Sprite* s = SpriteRenderer())
@@ -210,36 +213,21 @@ void EnemyBase::PoisonStatus(bool value, CharacterBase* characterBase)
 {
     isPoison = value;
     if (RecordStatus(value, characterBase, IsPoison))
-    {
-        if (ActiveInHierarchy() && isPoison)
-            StartRoutine(PoisonEffect(characterBase));
-        // Tested again: the first tick may have killed the enemy.
-        StartDamageOverTime(isPoison, kPoisonFlicker);
-    }
+        StartDamageOverTime(isPoison, &EnemyBase::PoisonEffect, characterBase, kPoisonFlicker);
 }
 
 void EnemyBase::BurnStatus(bool value, CharacterBase* characterBase)
 {
     isBurn = value;
     if (RecordStatus(value, characterBase, IsBurn))
-    {
-        if (ActiveInHierarchy() && isBurn)
-            StartRoutine(BurningEffect(characterBase));
-        // Tested again: the first tick may have killed the enemy.
-        StartDamageOverTime(isBurn, kBleedFlicker);
-    }
+        StartDamageOverTime(isBurn, &EnemyBase::BurningEffect, characterBase, kBleedFlicker);
 }
 
 void EnemyBase::BleedStatus(bool value, CharacterBase* characterBase)
 {
     isBleed = value;
     if (RecordStatus(value, characterBase, IsBleed))
-    {
-        if (ActiveInHierarchy() && isBleed)
-            StartRoutine(BleedEffect(characterBase));
-        // Tested again: the first tick may have killed the enemy.
-        StartDamageOverTime(isBleed, kBleedFlicker);
-    }
+        StartDamageOverTime(isBleed, &EnemyBase::BleedEffect, characterBase, kBleedFlicker);
 }
 
 Routine EnemyBase::PoisonEffect(CharacterBase* unit)

@@ -9,7 +9,6 @@
 #include <string>
 #include <unordered_map>
 
-
 namespace
 {
 constexpr int kSortingOrder = 60; // over enemies, their bars and the ice
@@ -81,9 +80,7 @@ DamagePopup::DamagePopup() : GameObject("DamagePopup")
     _pooling = true;
 }
 
-DamagePopup::~DamagePopup()
-{
-}
+DamagePopup::~DamagePopup() {}
 
 DamageNumber* DamagePopup::FirstFree() const
 {

@@ -1,10 +1,10 @@
 #include "fight/dps.h"
 
 #include "core/enforce_manager.h"
+#include "core/save_keys.h"
 #include "platform/art.h"
 #include "platform/engine.h"
 #include "platform/input.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/tween.h"
 #include "units/character_pool.h"

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace
 {
 constexpr int kSortingOrder = 45; // over enemies, under the damage numbers
@@ -47,9 +46,7 @@ FxManager::FxManager() : GameObject("FxManager")
     }
 }
 
-FxManager::~FxManager()
-{
-}
+FxManager::~FxManager() {}
 
 void FxManager::DeadEffect(Vec3 position)
 {

@@ -2,14 +2,13 @@
 
 #include "core/enforce_manager.h"
 #include "enemies/enemy_status.h"
-#include "platform/render.h"
-#include "platform/tween.h"
 #include "fight/atk_manager.h"
 #include "fight/weapons_pool.h"
+#include "platform/render.h"
+#include "platform/tween.h"
 
 #include <algorithm>
 #include <cmath>
-
 
 namespace
 {
@@ -24,13 +23,9 @@ GameObject* FirstWithSprite(GameObject* obj)
 }
 } // namespace
 
-WeaponBase::WeaponBase(std::string name) : GameObject(std::move(name)), _random(Rng().Next())
-{
-}
+WeaponBase::WeaponBase(std::string name_) : GameObject(std::move(name_)), _random(Rng().Next()) {}
 
-WeaponBase::~WeaponBase()
-{
-}
+WeaponBase::~WeaponBase() {}
 
 void WeaponBase::InitializeWeapon(CharacterBase* unit, GameObject* /*target*/)
 {

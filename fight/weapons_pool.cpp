@@ -1,13 +1,12 @@
 #include "fight/weapons_pool.h"
 
 #include "core/enforce_manager.h"
-#include "platform/log.h"
 #include "fight/atk_manager.h"
+#include "platform/log.h"
 #include "units/families.h"
 
 #include <algorithm>
 #include <array>
-
 
 namespace
 {
@@ -42,13 +41,9 @@ WeaponsPool::WeaponType WeaponTypeOf(UnitGroups group)
                                      : WeaponsPool::WeaponType(int(group) + 1);
 }
 
-WeaponsPool::WeaponsPool() : GameObject("WeaponsPool")
-{
-}
+WeaponsPool::WeaponsPool() : GameObject("WeaponsPool") {}
 
-WeaponsPool::~WeaponsPool()
-{
-}
+WeaponsPool::~WeaponsPool() {}
 
 GameObject* WeaponsPool::MakeCopy(const WeaponTemplate& weaponTemplate)
 {

@@ -2,14 +2,9 @@
 
 #include "platform/log.h"
 
+CommonRewardManager::CommonRewardManager() : GameObject("CommonRewardManager") {}
 
-CommonRewardManager::CommonRewardManager() : GameObject("CommonRewardManager")
-{
-}
-
-CommonRewardManager::~CommonRewardManager()
-{
-}
+CommonRewardManager::~CommonRewardManager() {}
 
 // Stand-in until the power rewards exist: each box is only announced.
 Routine CommonRewardManager::EnqueueTreasure()

@@ -11,7 +11,6 @@
 
 #include <cmath>
 
-
 namespace
 {
 constexpr int kPanelOrder = 50;
@@ -91,9 +90,7 @@ OptionManager::OptionManager()
     termsOfServiceBtn->onClick.AddListener([this] { TermsOfServiceURL(); });
 }
 
-OptionManager::~OptionManager()
-{
-}
+OptionManager::~OptionManager() {}
 
 void OptionManager::Build()
 {

@@ -1,12 +1,12 @@
 #include "lobby/select_scene.h"
 
 #include "battle/battle_scene.h"
+#include "core/save_keys.h"
 #include "core/sound_manager.h"
 #include "lobby/option_manager.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/scene.h"
-#include "core/save_keys.h"
 #include "platform/store.h"
 #include "platform/ui.h"
 

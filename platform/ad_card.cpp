@@ -17,13 +17,13 @@ public:
     {
         dontDestroyOnLoad = true; // an ad can be open while a scene loads
         size = {540, 960};
-        color = Color::Hex(0x101820, 0.96f);
+        color = Color::Hex(0x101820); // opaque: no panel beneath reads through
         cornerRadius = 0;
         shadow = false;
         raycastTarget = true; // nothing under the card takes the pointer
         sortingOrder = 10000;
 
-        MakeText("AdTitle", "Advertisement", this, {0, 120}, {500, 80},
+        MakeText("AdTitle", "Advertisement", this, {0, 260}, {500, 80},
                  {.pixelSize = 44, .color = Color::Hex(0xffd43b)});
         _countdown = MakeText("AdCountdown", "", this, {0, 0}, {500, 60}, {.pixelSize = 30});
         _close = MakeButton("AdCloseButton", "Close", this, {0, -200}, {240, 72}, Color::Hex(0x495057));

@@ -16,7 +16,9 @@ public:
     static inline T* Instance = nullptr;
 
 protected:
-    SingleInstance()
+    // Only the address is kept while the object is still being made (or already being unmade); it
+    // is used once the object is whole, so the sanitizer's check of the cast's dynamic type is off.
+    __attribute__((no_sanitize("vptr"))) SingleInstance()
     {
         if (Instance)
         {
@@ -26,7 +28,7 @@ protected:
         }
         Instance = static_cast<T*>(this);
     }
-    ~SingleInstance()
+    __attribute__((no_sanitize("vptr"))) ~SingleInstance()
     {
         if (Instance == static_cast<T*>(this))
             Instance = nullptr;

@@ -6,10 +6,13 @@
 namespace
 {
 Log::Sink g_sink;
+Log::Sink g_watcher;
 bool g_quiet = false;
 
 void Write(Log::Level level, std::string_view message)
 {
+    if (g_watcher)
+        g_watcher(level, message);
     if (g_sink)
         g_sink(level, message);
     if (g_quiet)
@@ -45,4 +48,9 @@ Log::Sink Log::SetSink(Sink sink)
 void Log::SetQuiet(bool quiet)
 {
     g_quiet = quiet;
+}
+
+void Log::SetWatcher(Sink watcher)
+{
+    g_watcher = std::move(watcher);
 }

@@ -22,4 +22,7 @@ using Sink = std::function<void(Level, std::string_view)>;
 Sink SetSink(Sink sink);
 // Quiet keeps lines out of standard error (the sink still gets them).
 void SetQuiet(bool quiet);
+// Sees every line before the sink and stays when the sink is replaced: the test runner's check
+// that no test logs an error it did not ask for.
+void SetWatcher(Sink watcher);
 } // namespace Log

@@ -177,7 +177,7 @@ template <class T> T* FindById(uint64_t id)
 }
 } // namespace
 
-Widget::Widget(std::string name) : GameObject(std::move(name)) {}
+Widget::Widget(std::string name_) : GameObject(std::move(name_)) {}
 
 Rect Widget::ViewRect() const
 {
@@ -216,7 +216,7 @@ DrawItem Widget::Quad(const PictureRef& picture, Vec2 localCenter, Vec2 localSiz
     return item;
 }
 
-Panel::Panel(std::string name) : Widget(std::move(name))
+Panel::Panel(std::string name_) : Widget(std::move(name_))
 {
     raycastTarget = true;
 }
@@ -226,7 +226,7 @@ void Panel::AppendDraw(DrawList& list, const WidgetPaint& paint) const
     AppendShape(*this, list, paint, picture, cornerRadius, shadow, Faded(color, paint.alpha * alpha));
 }
 
-Image::Image(std::string name) : Widget(std::move(name))
+Image::Image(std::string name_) : Widget(std::move(name_))
 {
     raycastTarget = true;
 }
@@ -276,7 +276,7 @@ void Image::AppendDraw(DrawList& list, const WidgetPaint& paint) const
     list.items.push_back(Quad(shown, {}, size, tint));
 }
 
-Text::Text(std::string name, std::string text_) : Widget(std::move(name)), text(std::move(text_)) {}
+Text::Text(std::string name_, std::string text_) : Widget(std::move(name_)), text(std::move(text_)) {}
 
 void Text::AppendDraw(DrawList& list, const WidgetPaint& paint) const
 {
@@ -305,7 +305,7 @@ void Text::AppendDraw(DrawList& list, const WidgetPaint& paint) const
     list.items.push_back(Quad(_rendered, {x, 0}, block, tint));
 }
 
-Button::Button(std::string name) : Widget(std::move(name))
+Button::Button(std::string name_) : Widget(std::move(name_))
 {
     raycastTarget = true;
 }
@@ -335,7 +335,7 @@ void Button::AppendDraw(DrawList& list, const WidgetPaint& paint) const
     AppendShape(*this, list, paint, picture, cornerRadius, shadow, Faded(color * look, paint.alpha * alpha));
 }
 
-Slider::Slider(std::string name) : Widget(std::move(name))
+Slider::Slider(std::string name_) : Widget(std::move(name_))
 {
     raycastTarget = true;
     size = {300, 24};

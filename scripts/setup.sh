@@ -8,6 +8,7 @@ packages=(
     libbox2d-dev nlohmann-json3-dev libsqlite3-dev libpng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
+    clang-format  # CI checks the formatting
     file dpkg-dev  # the package's dependencies are read off the built program
 )
 

@@ -84,7 +84,7 @@ constexpr int kFirstSkillLevel = 1;
 constexpr int kLastSkillLevel = 13;
 } // namespace
 
-CharacterBase::CharacterBase(std::string name) : GameObject(std::move(name)) {}
+CharacterBase::CharacterBase(std::string name_) : GameObject(std::move(name_)) {}
 
 std::string CharacterBase::Key(UnitGroups group, std::string_view suffix)
 {

@@ -1,11 +1,10 @@
 #include "units/character_pool.h"
 
-#include "units/selected_unit_holder.h"
 #include "platform/render.h"
 #include "platform/rng.h"
 #include "platform/tween.h"
 #include "units/families.h"
-
+#include "units/selected_unit_holder.h"
 
 namespace
 {
@@ -15,13 +14,9 @@ constexpr float kReturnScale = 0.3f;
 constexpr float kReturnSeconds = 0.3f;
 } // namespace
 
-CharacterManager::CharacterManager() : GameObject("CharacterManager")
-{
-}
+CharacterManager::CharacterManager() : GameObject("CharacterManager") {}
 
-CharacterManager::~CharacterManager()
-{
-}
+CharacterManager::~CharacterManager() {}
 
 void CharacterManager::Build()
 {
@@ -29,13 +24,9 @@ void CharacterManager::Build()
     characterList.push_back(UnitGroups::None);
 }
 
-CharacterPool::CharacterPool(int poolSize) : GameObject("CharacterPool"), poolSize(poolSize)
-{
-}
+CharacterPool::CharacterPool(int poolSize_) : GameObject("CharacterPool"), poolSize(poolSize_) {}
 
-CharacterPool::~CharacterPool()
-{
-}
+CharacterPool::~CharacterPool() {}
 
 void CharacterPool::Fill(const CharacterManager& manager)
 {

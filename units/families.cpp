@@ -215,7 +215,10 @@ FamilyUnit::FamilyUnit(UnitGroups family, int pictureCount)
     unitGroup = family;
     UnitGrade = IdentityOf(family).grade;
     for (int level = 1; level <= pictureCount; ++level)
+    {
         levelSprites.push_back(UnitPicture(family, UnitGrade, level));
+        portraitSprites.push_back(UnitPortrait(family, UnitGrade, level));
+    }
 }
 
 void FamilyUnit::Initialize()
@@ -264,7 +267,7 @@ PictureRef FamilyUnit::GetSpriteForLevel(int characterObjectLevel)
     for (int step : PortraitSteps(unitGroup))
         if (characterObjectLevel >= step)
             ++boardLevel;
-    return levelSprites[static_cast<size_t>(boardLevel) - 1];
+    return portraitSprites[static_cast<size_t>(boardLevel) - 1];
 }
 
 PictureRef FamilyUnit::GetSprite(int level)
@@ -279,7 +282,7 @@ PictureRef FamilyUnit::GetSprite(int level)
 
 PictureRef FamilyUnit::GetBasicSprite()
 {
-    return levelSprites.front();
+    return portraitSprites.front();
 }
 
 Octopus::Octopus() : FamilyUnit(UnitGroups::Octopus, 6) {}
@@ -351,7 +354,7 @@ void DeathChiller::SetLevel(int level)
     slowTime = 1 + e.waterSlowDurationBoost;
     slowPower = Pick(e.deathChillerSlowCPowerBoost, 0.55f, 0.7f);
     freezeTime = 1;
-    effectChance = e.deathChillerFreezeChance ? 15 : 25;
+    effectChance = e.deathChillerFreezeChance ? 35 : 25;
     UnitAtkType = AtkTypes::Projectile;
     UnitProperty = Properties::Water;
     UnitEffect = Effects::Slow;

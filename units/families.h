@@ -39,6 +39,8 @@ public:
 
     // The board pictures: levelSprites[0] for board level 1, and so on (five, six or seven).
     std::vector<PictureRef> levelSprites;
+    // The same without the board level's numeral: the portraits of the collection levels and skills.
+    std::vector<PictureRef> portraitSprites;
 
 protected:
     FamilyUnit(UnitGroups family, int pictureCount);

@@ -50,15 +50,15 @@ const Bitmap& Cached(std::map<Key, Bitmap>& cache, const Key& key, Make make)
     return found->second;
 }
 
-Bitmap UnitBitmap(UnitGroups family, UnitGrades grade, int level)
+Bitmap UnitBitmap(UnitGroups family, UnitGrades grade, int level, bool numeral)
 {
     static std::map<std::pair<UnitGrades, int>, Bitmap> rims;
     static std::map<UnitGroups, Bitmap> emblems;
-    static std::map<int, Bitmap> ornaments;
+    static std::map<std::pair<int, bool>, Bitmap> ornaments;
     Bitmap out = Plate(FamilyColor(family), RimWidth(level));
     out.Composite(Cached(rims, {grade, level}, [&] { return Rim(grade, level); }), 0, 0);
     out.Composite(Cached(emblems, family, [&] { return FamilyEmblem(family); }), 0, 0);
-    out.Composite(Cached(ornaments, level, [&] { return Ornaments(level); }), 0, 0);
+    out.Composite(Cached(ornaments, {level, numeral}, [&] { return Ornaments(level, numeral); }), 0, 0);
     return out;
 }
 
@@ -100,8 +100,19 @@ PictureRef UnitPicture(UnitGroups family, UnitGrades grade, int level)
     static std::map<std::tuple<UnitGroups, UnitGrades, int>, PictureRef> cache;
     PictureRef& picture = cache[{family, grade, level}];
     if (!picture)
-        picture = MakePicture(family == UnitGroups::None ? Chest(level) : UnitBitmap(family, grade, level),
-                              kPixelsPerUnit);
+        picture =
+            MakePicture(family == UnitGroups::None ? Chest(level) : UnitBitmap(family, grade, level, true),
+                        kPixelsPerUnit);
+    return picture;
+}
+
+PictureRef UnitPortrait(UnitGroups family, UnitGrades grade, int level)
+{
+    level = std::clamp(level, 1, 7);
+    static std::map<std::tuple<UnitGroups, UnitGrades, int>, PictureRef> cache;
+    PictureRef& picture = cache[{family, grade, level}];
+    if (!picture)
+        picture = MakePicture(UnitBitmap(family, grade, level, false), kPixelsPerUnit);
     return picture;
 }
 
@@ -153,15 +164,17 @@ PictureRef HighlightLinePicture()
 {
     static const PictureRef picture = []
     {
-        // The ring runs along the tile's edge and its glow spills a little past it.
-        constexpr int kMargin = 8;
+        // A broad band along the tile's edge, outside the unit's badge: dark at its rim so it reads on
+        // snow and sand, bright gold within, white at its heart, and a glow past it.
+        constexpr int kMargin = 12;
         Bitmap bitmap(kUnitPixels + 2 * kMargin, kUnitPixels + 2 * kMargin);
         Painter painter(bitmap);
-        PixelRect ring = Inset({kMargin, kMargin, kPixelsPerUnit, kPixelsPerUnit}, 2.5f);
-        painter.StrokeRoundRect(ring, 18, 5, Color::Hex(0xffc93a));
-        Glow(bitmap, 3, Color::Hex(0xffb020, 0.9f));
-        Painter core(bitmap);
-        core.StrokeRoundRect(ring, 18, 2, Color::Hex(0xfff3c0));
+        PixelRect ring = Inset({kMargin, kMargin, kPixelsPerUnit, kPixelsPerUnit}, 2.0f);
+        painter.StrokeRoundRect(ring, 18, 14, kInk.WithAlpha(0.9f));
+        Glow(bitmap, 4, Color::Hex(0xffb020, 0.9f));
+        Painter band(bitmap);
+        band.StrokeRoundRect(ring, 18, 10, Color::Hex(0xffd23a));
+        band.StrokeRoundRect(ring, 18, 3.5f, Color::Hex(0xfffbe6));
         return MakePicture(std::move(bitmap), kPixelsPerUnit);
     }();
     return picture;

@@ -9,15 +9,18 @@
 inline constexpr int kUnitPixels = 128;
 
 // A family's board picture: its emblem and colour, its grade as the frame's colour, its board
-// level as pips and an ever richer frame. Family None gives the treasure piece (levels 1 to 4+), whatever
-// the grade. Levels outside 1 to 7 are drawn as the nearest.
+// level as a numeral and an ever richer frame. Family None gives the treasure piece (levels 1 to 4+),
+// whatever the grade. Levels outside 1 to 7 are drawn as the nearest.
 PictureRef UnitPicture(UnitGroups family, UnitGrades grade, int level);
+// The same picture of a family without the numeral, for the panels that show another level beside it
+// (the deck's collection level, a skill's level).
+PictureRef UnitPortrait(UnitGroups family, UnitGrades grade, int level);
 // The two tiles of the checkerboard.
 PictureRef TilePicture(bool first);
 // Drawn over a unit while the battle phase runs.
 PictureRef CoverPicture();
-// The highlight line shown under like units after a tap: a ring along the tile's edge whose glow
-// spills a little past it.
+// The highlight line shown under like units after a tap: a broad band along the tile's edge, wider
+// than the gap round the unit's badge, whose glow spills a little past it.
 PictureRef HighlightLinePicture();
 // The long-press gauge, 0.9 by 0.18 of a tile: its frame, and its fill of the same size whose pivot is
 // its left edge, so that scaling its x by the fill amount fills it from the left.

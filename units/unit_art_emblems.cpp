@@ -16,13 +16,6 @@ constexpr float kDetailWidth = 2.0f;
 constexpr Vec2 kEmblemCentre{64, 60};
 constexpr float kEmblemHalf = 41;
 
-// Two curves in a row, the second starting where the first ends.
-Contour Joined(Contour first, const Contour& second)
-{
-    first.insert(first.end(), second.begin() + 1, second.end());
-    return first;
-}
-
 // A closed smooth curve through every point (Catmull-Rom).
 Contour Smooth(const Contour& through, int steps = 8)
 {

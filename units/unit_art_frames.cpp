@@ -62,7 +62,7 @@ void DrawLaurel(Painter& painter, bool right)
 
 float RimWidth(int level)
 {
-    return level == 1 ? 5.0f : level == 2 ? 7.0f : 8.0f;
+    return level == 1 ? 4.0f : level == 2 ? 6.0f : level == 3 ? 7.0f : 8.0f;
 }
 
 Bitmap Plate(Color family, float rim)
@@ -102,20 +102,81 @@ Paint GoldPaint(float top, float bottom)
     return Paint::Linear({0, top}, {0, bottom}, Mix(kGold, Color::White(), 0.35f), kGoldDark);
 }
 
-void DrawPips(Painter& painter, int level, bool gold)
+namespace
 {
-    constexpr float kSpacing = 11.5f, kRadius = 4.0f, kTop = 108, kHeight = 13;
-    float width = kSpacing * level + 5, middle = kTop + kHeight * 0.5f;
-    painter.FillRoundRect({64 - width * 0.5f, kTop, width, kHeight}, kHeight * 0.5f, Color::Hex(0x2a3046));
-    for (int i = 0; i < level; ++i)
+// Digits drawn as strokes in a box 10 wide and 16 tall, so the badge needs no font.
+std::vector<Contour> DigitStrokes(int digit)
+{
+    switch (digit)
     {
-        Vec2 at{64 + (i - (level - 1) * 0.5f) * kSpacing, middle};
-        painter.FillCircle(at, kRadius, gold ? GoldPaint(at.y - kRadius, at.y + kRadius) : Paint(kCream));
-        painter.FillCircle(at + Vec2{-1.2f, -1.2f}, 1.2f, Color::White().WithAlpha(0.8f));
+    case 1:
+        return {{{2.2f, 4.2f}, {5.6f, 1}, {5.6f, 15}}};
+    case 2:
+        return {Joined(Joined(Cubic({1.5f, 4.6f}, {1.5f, 0.6f}, {8.6f, 0.6f}, {8.6f, 4.6f}),
+                              Cubic({8.6f, 4.6f}, {8.6f, 8.6f}, {1.4f, 10.6f}, {1.4f, 15})),
+                       {{1.4f, 15}, {8.9f, 15}})};
+    case 3:
+        return {Joined(Cubic({1.5f, 3.4f}, {3.4f, 0.2f}, {8.6f, 0.6f}, {8.6f, 4.2f}),
+                       Cubic({8.6f, 4.2f}, {8.6f, 7}, {6, 7.6f}, {4.2f, 7.6f})),
+                Joined(Cubic({4.2f, 7.6f}, {7.2f, 7.6f}, {9, 9}, {9, 11.4f}),
+                       Cubic({9, 11.4f}, {9, 16.2f}, {2.4f, 16.2f}, {1.2f, 12.8f}))};
+    case 4:
+        return {{{7, 15}, {7, 1}, {1, 11}, {9.2f, 11}}};
+    case 5:
+        return {Joined(Joined({{8.6f, 1}, {2.2f, 1}, {1.6f, 7.4f}},
+                              Cubic({1.6f, 7.4f}, {3.6f, 5.6f}, {9, 5.6f}, {9, 10.6f})),
+                       Cubic({9, 10.6f}, {9, 16}, {2.4f, 16}, {1.2f, 12.8f}))};
+    case 6:
+        return {Cubic({8.2f, 1.6f}, {4.4f, -0.2f}, {1.2f, 3}, {1.2f, 10.8f}),
+                EllipseShape({5.1f, 10.9f}, {3.9f, 4.1f}, 40)};
+    default:
+        return {{{1, 1}, {9, 1}, {4, 15}}};
     }
 }
 
-Bitmap Ornaments(int level)
+void DrawDigit(Painter& painter, Vec2 centre, float height, int digit, const Paint& paint)
+{
+    float scale = height / 16;
+    Pen pen(painter, centre - Vec2{5, 8} * scale, scale);
+    std::vector<Contour> strokes = DigitStrokes(digit);
+    // The ellipse of a 6 is the one closed stroke.
+    for (size_t i = 0; i < strokes.size(); ++i)
+        pen.Polyline(strokes[i], 2.6f, paint, digit == 6 && i == 1);
+}
+
+// A gem set on the top rim.
+void DrawCrest(Painter& painter)
+{
+    painter.FillPolygon(Emblem::Diamond({64, 14}, {26, 16}), GoldPaint(6, 22));
+    painter.FillPolygon(Emblem::Diamond({64, 14}, {14, 9}), kRuby);
+    painter.FillCircle({61, 12}, 1.6f, Color::White().WithAlpha(0.8f));
+}
+} // namespace
+
+void DrawBanner(Painter& painter, bool gold)
+{
+    constexpr float kTop = 105, kBottom = 121, kHalf = 30, kFork = 7;
+    Contour ribbon{{64 - kHalf, kTop},    {64 + kHalf, kTop},    {64 + kHalf - kFork, (kTop + kBottom) / 2},
+                   {64 + kHalf, kBottom}, {64 - kHalf, kBottom}, {64 - kHalf + kFork, (kTop + kBottom) / 2}};
+    painter.FillPolygon(
+        ribbon, gold ? GoldPaint(kTop, kBottom)
+                     : Paint::Linear({0, kTop}, {0, kBottom}, Color::Hex(0xf1f4fa), Color::Hex(0x9aa4b8)));
+    painter.Line({64 - kHalf + kFork + 3, kTop + 3.5f}, {64 + kHalf - kFork - 3, kTop + 3.5f}, 1.4f,
+                 Color::White().WithAlpha(0.6f));
+}
+
+void DrawLevelBadge(Painter& painter, int level)
+{
+    constexpr Vec2 kAt = kLevelBadgeCentre;
+    constexpr float kRadius = 21;
+    bool gold = level >= 4;
+    painter.FillCircle(kAt, kRadius, gold ? GoldPaint(kAt.y - kRadius, kAt.y + kRadius) : Paint(kCream));
+    painter.FillCircle(kAt, kRadius - 3.5f,
+                       Paint::Linear({0, kAt.y - kRadius}, {0, kAt.y + kRadius}, Color::Hex(0x2a3046), kInk));
+    DrawDigit(painter, kAt + Vec2{0, 0.3f}, 25, level, Color::White());
+}
+
+Bitmap Ornaments(int level, bool numeral)
 {
     Bitmap layer = Layer();
     Painter painter(layer);
@@ -125,18 +186,23 @@ Bitmap Ornaments(int level)
         DrawLaurel(painter, false);
         DrawLaurel(painter, true);
     }
+    if (level >= 2)
+        DrawBanner(painter, level >= 4);
     if (level >= 3)
     {
+        // The top-left corner holds the level badge.
         float inward = kBadgeRadius - (kBadgeRadius - rim * 0.5f) * 0.7071f;
-        for (Vec2 corner : {Vec2{kBadge.x, kBadge.y}, Vec2{kBadge.Right(), kBadge.y},
-                            Vec2{kBadge.x, kBadge.Bottom()}, Vec2{kBadge.Right(), kBadge.Bottom()}})
+        for (Vec2 corner : {Vec2{kBadge.Right(), kBadge.y}, Vec2{kBadge.x, kBadge.Bottom()},
+                            Vec2{kBadge.Right(), kBadge.Bottom()}})
         {
             Vec2 at{corner.x < 64 ? corner.x + inward : corner.x - inward,
                     corner.y < 64 ? corner.y + inward : corner.y - inward};
-            DrawStud(painter, at, level >= 4 ? 5.5f : 4.8f, level >= 4);
+            DrawStud(painter, at, level >= 4 ? 6.0f : 5.2f, level >= 4);
         }
     }
-    if (level == 6)
+    if (level == 4 || level == 5)
+        DrawCrest(painter);
+    else if (level == 6)
     {
         painter.FillPolygon(Emblem::Crown({64, 15}, {34, 20}, 3), GoldPaint(5, 25));
         painter.FillCircle({64, 20.5f}, 2.6f, kRuby);
@@ -151,7 +217,8 @@ Bitmap Ornaments(int level)
         painter.FillCircle({76, 22.5f}, 2.0f, Color::Hex(0x4fb3ff));
     }
 
-    DrawPips(painter, level, level >= 4);
+    if (numeral)
+        DrawLevelBadge(painter, level);
     Ink(layer);
     return layer;
 }

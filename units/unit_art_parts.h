@@ -25,6 +25,13 @@ inline PixelRect Inset(PixelRect r, float by)
     return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by};
 }
 
+// Two curves in a row, the second starting where the first ends.
+inline Contour Joined(Contour first, const Contour& second)
+{
+    first.insert(first.end(), second.begin() + 1, second.end());
+    return first;
+}
+
 Contour EllipseShape(Vec2 centre, Vec2 radii, int points = 64);
 // A cubic curve sampled from its first point to its last.
 Contour Cubic(Vec2 a, Vec2 b, Vec2 c, Vec2 d, int steps = 16);
@@ -39,14 +46,19 @@ Color FamilyColor(UnitGroups family);
 Bitmap FamilyEmblem(UnitGroups family);
 
 // The frame: the plate in the family's colour inside a rim as wide as the level asks, the rim in
-// the grade's colour, and the level's ornaments (pips, studs, laurels, a crown).
+// the grade's colour, and the level's ornaments, each level adding a shape (a banner, studs, a
+// crest, laurels, a crown) beside its numeral.
 float RimWidth(int level);
 Bitmap Plate(Color family, float rim);
 Bitmap Rim(UnitGrades grade, int level);
-Bitmap Ornaments(int level);
+Bitmap Ornaments(int level, bool numeral);
 Paint GoldPaint(float top, float bottom);
-// One pip a level on a dark plaque across the bottom rim, so the level reads as a count.
-void DrawPips(Painter& painter, int level, bool gold);
+// The board level as a white numeral on a dark disc in the top-left corner, ringed gold from
+// level 4: it reads at arm's length and without colour.
+inline constexpr Vec2 kLevelBadgeCentre{27, 27};
+void DrawLevelBadge(Painter& painter, int level);
+// From level 2: a ribbon across the bottom with forked ends, silver and then gold.
+void DrawBanner(Painter& painter, bool gold);
 
 // The treasure piece by level.
 Bitmap Chest(int level);

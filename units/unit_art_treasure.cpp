@@ -92,7 +92,9 @@ Bitmap Chest(int level)
         for (Vec2 at : {Vec2{34, 86}, Vec2{94, 86}})
             painter.FillPolygon(Emblem::Diamond(at, {8, 10}), Color::Hex(0x4fd1a0));
 
-    DrawPips(painter, level, true);
+    if (level >= 2)
+        DrawBanner(painter, tier >= 3);
+    DrawLevelBadge(painter, level);
     Ink(layer);
 
     if (tier < 4)
@@ -105,7 +107,7 @@ Bitmap Chest(int level)
         Paint::Radial({64, 66}, 62, Mix(kGold, Color::White(), 0.3f).WithAlpha(0.7f), kGold.WithAlpha(0)));
     out.Composite(layer, 0, 0);
     Painter sparkle(out);
-    for (auto [at, size] : {std::pair{Vec2{14, 26}, 11.0f}, std::pair{Vec2{114, 34}, 8.0f}})
+    for (auto [at, size] : {std::pair{Vec2{16, 104}, 11.0f}, std::pair{Vec2{114, 34}, 8.0f}})
         sparkle.FillPolygon(Emblem::Star(at, size, size * 0.22f, 4), Color::White());
     return out;
 }

@@ -13,11 +13,6 @@ namespace
 {
 using BattleScenario = Scenario;
 
-std::string SaveArg(const fs::path& dir)
-{
-    return "--save '" + (dir / "save.db").string() + "'";
-}
-
 int Records(const std::string& unitState)
 {
     return static_cast<int>(std::count(unitState.begin(), unitState.end(), ';'));
@@ -195,5 +190,71 @@ INSTANTIATE_TEST_SUITE_P(Stages, BattleStage,
                          ::testing::Values(StageCase{"first", 1, 10}, StageCase{"fifth", 5, 20},
                                            StageCase{"ninth", 9, 20}, StageCase{"tenth", 10, 30},
                                            StageCase{"twentieth", 20, 30}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+// The enemy introduction card only tells: the counters' buttons under its frame work as without it,
+// clicked where a finger would be (window pixels of a 540 x 960 window).
+struct HudPress
+{
+    const char* button;
+    int x, y;
+    const char* expect; // what the press shows
+};
+
+void PrintTo(const HudPress& p, std::ostream* os)
+{
+    *os << p.button;
+}
+
+class IntroCardScenario : public Scenario, public ::testing::WithParamInterface<HudPress>
+{
+};
+
+TEST_P(IntroCardScenario, AHudButtonWorksWhileTheCardShows)
+{
+    const HudPress& p = GetParam();
+    const std::string at = std::to_string(p.x) + " " + std::to_string(p.y);
+    RunResult r =
+        Run(Setup(QuietBoard(2), 1) + "swipe 0 3 left\nuntil battle 30\nseconds 1\ndump\npointer down " + at +
+            "\nframes 1\npointer up " + at + "\nframes 30\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    ASSERT_TRUE(r.dumps[0]["introCard"].is_object()) << "the card shows at the wave's start";
+    ASSERT_TRUE(r.dumps[1]["introCard"].is_object()) << "and still shows after the press";
+    const json& after = r.dumps[1];
+    if (std::string(p.expect) == "double speed")
+    {
+        EXPECT_EQ(after["speed"]["label"], "x2");
+        EXPECT_EQ(after["timeScale"], 2.0);
+    }
+    else
+    {
+        const json& panels = after["panels"];
+        EXPECT_NE(std::find(panels.begin(), panels.end(), p.expect), panels.end()) << panels.dump();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hud, IntroCardScenario,
+                         ::testing::Values(HudPress{"SpeedButton", 460, 80, "double speed"},
+                                           HudPress{"PauseButton", 475, 162, "PausePanel"}),
+                         [](const auto& testCase) { return std::string(testCase.param.button); });
+
+TEST_F(BattleScenario, TwoClassesMetInOneWaveShowTwoCardsInTurn)
+{
+    // The first wave of stage 1 brings two classes the player has never met.
+    RunResult r =
+        Run(Setup(QuietBoard(2), 1) + "swipe 0 3 left\nuntil battle 30\nseconds 1\ndump\nseconds 4\ndump\n" +
+            "seconds 4\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 3u);
+    const json &first = r.dumps[0]["introCard"], &second = r.dumps[1]["introCard"];
+    ASSERT_TRUE(first.is_object());
+    ASSERT_TRUE(second.is_object());
+    EXPECT_EQ(first["waiting"], 1);
+    EXPECT_EQ(second["waiting"], 0);
+    EXPECT_NE(first["class"], second["class"]);
+    EXPECT_TRUE(r.dumps[2]["introCard"].is_null()) << "each card shows its 4 s, then none";
+    const std::string met = r.dumps[0]["store"]["EnemyClassList"];
+    for (const json* card : {&first, &second})
+        EXPECT_NE(met.find(card->at("class").get<std::string>()), std::string::npos) << met;
+}
 } // namespace

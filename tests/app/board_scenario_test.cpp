@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "down",
                   {{{1, 3}, T3}},
                   5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct SwipeEdge
 {
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, BoardSwipe,
                                            SwipeEdge{"tap_costs_nothing", "tap 2 2\nframes 10\n", 6},
                                            SwipeEdge{"hold_three_seconds_removes", "hold 2 2 3.05\n", 5},
                                            SwipeEdge{"hold_short_of_three_keeps", "hold 2 2 2.85\n", 6}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A merge whose result completes a second line: the chained match gives one move back.
 TEST_F(BoardScenario, ChainedMatchGivesAMoveBack)

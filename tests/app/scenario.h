@@ -51,6 +51,12 @@ inline std::string UnitState(const Board& board)
     return s;
 }
 
+// The run's store in a file of the test's folder, so that the next run goes on from it.
+inline std::string SaveArg(const fs::path& dir)
+{
+    return "--save '" + (dir / "save.db").string() + "'";
+}
+
 struct RunResult
 {
     int exitCode = -1;

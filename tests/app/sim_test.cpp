@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, SimBadScript,
                                            BadLine{"dump_with_argument", "dump now\n", 1},
                                            BadLine{"missing_button", "frames 2\npress NoSuchButton\n", 2},
                                            BadLine{"missing_scene", "load Nowhere\n", 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SimTest, UntilThatNeverHoldsExitsThree)
 {
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Args, SimBadArgument,
                                            BadArgs{"seed_missing", "sim --seed"},
                                            BadArgs{"unknown_flag", "sim --fast"},
                                            BadArgs{"unknown_scene", "sim --scene Nowhere"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SimTest, HelpAndVersion)
 {

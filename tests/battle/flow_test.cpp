@@ -1,30 +1,14 @@
 // The battle controller's wave cycle, the lose panel's continue offer and the lobby stand-in,
 // driven by frames on a headless engine.
 
-#include "battle/battle_connections.h"
-#include "board/count_manager.h"
 #include "battle/countdown_script.h"
-#include "battle/game_manager.h"
-#include "core/sound_manager.h"
-#include "battle/stage_manager.h"
-#include "board/grid_manager.h"
-#include "board/match_manager.h"
-#include "board/spawn_manager.h"
-#include "board/swipe_manager.h"
-#include "enemies/castle_manager.h"
-#include "enemies/enemy_pool.h"
-#include "growth/common_reward_manager.h"
-#include "core/enforce_manager.h"
 #include "lobby/select_scene.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
-#include "platform/engine.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/scene.h"
-#include "platform/store.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "units/character_pool.h"
+#include "tests/support/battle_fixture.h"
 #include "units/families.h"
 
 #include <gtest/gtest.h>
@@ -35,28 +19,10 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
-const std::vector<UnitGroups> kDeck{UnitGroups::Ogre, UnitGroups::Orc, UnitGroups::Fishman,
-                                    UnitGroups::Skeleton};
-
-EngineSetup BattleSetup()
+struct Flow : ::testing::Test, BattleFixture
 {
-    EngineSetup setup;
-    setup.assetsDir = TILEKEEP_SOURCE_ASSETS;
-    return setup;
-}
-
-struct Flow : ::testing::Test
-{
-    Engine engine{BattleSetup(), std::make_unique<HeadlessBackend>()};
     FakeAnalytics* analytics = nullptr;
     FakeAdsService* ads = nullptr;
-    GameManager* game = nullptr;
-    StageManager* stage = nullptr;
-    CastleManager* castle = nullptr;
-    CharacterPool* pool = nullptr;
-    SwipeManager* swipe = nullptr;
-    CountManager* counter = nullptr;
 
     void SetUp() override
     {
@@ -67,55 +33,19 @@ struct Flow : ::testing::Test
         ads = fakeAds.get();
         engine.SetAds(std::move(fakeAds));
         Scenes().Register(kSelectScene, BuildSelectScene);
-        Scenes().Register("StageScene", [] {});
+        // A stand-in: a test builds the replayed battle itself.
+        Scenes().Register(kBattleScene, [] {});
         Prefs().SetString("TutorialKey", "false");
         Prefs().SetInt("LatestStage", 3);
     }
 
-    // The battle scene's managers, then LoadGame and a settled fresh board.
+    // The battle scene, then LoadGame and a settled fresh board.
     void Build()
     {
-        Instantiate<SoundManager>();
-        Instantiate<EnforceManager>()->characterList = kDeck;
-        game = Instantiate<GameManager>();
-        Instantiate<CommonRewardManager>();
-        Instantiate<GridManager>();
-        auto* characters = Instantiate<CharacterManager>();
-        characters->characterList = kDeck;
-        characters->characterList.push_back(UnitGroups::None);
-        pool = Instantiate<CharacterPool>(40);
-        pool->Fill(*characters);
-        Instantiate<SpawnManager>();
-        Instantiate<MatchManager>();
-        swipe = Instantiate<SwipeManager>();
-        counter = Instantiate<CountManager>();
-        stage = Instantiate<StageManager>();
-        Instantiate<EnemyPool>();
-        castle = Instantiate<CastleManager>();
-        game->bossArea = Instantiate<GameObject>("BossMarker");
-        game->bossArea->SetActive(false);
-        ConnectBattleManagers();
-        game->StartRoutine(game->LoadGame());
-        ASSERT_GT(RunUntilQuiet(), 0);
+        BattleFixture::Build({.deck = kDeck});
+        ASSERT_GT(Settle(), 0);
     }
 
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kFrame);
-    }
-    int RunUntilQuiet(int limit = 6000)
-    {
-        int quiet = 0;
-        for (int i = 1; i <= limit; ++i)
-        {
-            Frames(1);
-            quiet = swipe->isBusy ? 0 : quiet + 1;
-            if (quiet >= 120)
-                return i;
-        }
-        return -1;
-    }
     // A battle phase in progress that now ends.
     void EndWave()
     {
@@ -134,7 +64,7 @@ TEST_F(Flow, AWaveEndAskedForTwiceInOneFrameRunsOnce)
     game->IsBattle = true;
     game->StartRoutine(game->ContinueOrLose());
     game->StartRoutine(game->ContinueOrLose());
-    ASSERT_GT(RunUntilQuiet(), 0);
+    ASSERT_GT(Settle(), 0);
     EXPECT_EQ(stage->currentWave, wave + 1);
     EXPECT_EQ(Prefs().GetInt("VictoryValue", 0), 1);
 }
@@ -154,7 +84,7 @@ TEST_F(Flow, TheNextPuzzlePhaseHasSixMovesAfterANormalWaveAndTenAfterABossWave)
         EnforceManager::Instance().permanentIncreaseMovementCount = c.permanent;
         stage->isBossClear = c.bossClear;
         EndWave();
-        ASSERT_GT(RunUntilQuiet(), 0);
+        ASSERT_GT(Settle(), 0);
         EXPECT_EQ(counter->TotalMoveCount, c.moves);
         EXPECT_EQ(Prefs().GetInt("moveCount", -1), c.moves - c.permanent);
         EXPECT_FALSE(stage->isBossClear);
@@ -194,7 +124,7 @@ TEST_F(Flow, TheCastleIsSavedWithItsRecovery)
         castle->HpPoint = c.hp;
         castle->TookDamageLastWave = c.tookDamage;
         EndWave();
-        ASSERT_GT(RunUntilQuiet(), 0);
+        ASSERT_GT(Settle(), 0);
         EXPECT_FLOAT_EQ(castle->HpPoint, c.expected);
         EXPECT_FLOAT_EQ(Prefs().GetFloat("castleHP", -1), c.expected)
             << "a resumed battle keeps the recovery";
@@ -213,7 +143,7 @@ TEST_F(Flow, TheOrcAndSkeletonBonusesStartAgainOnEveryCopy)
             skeleton->groupFDamage = 3;
     }
     EndWave();
-    ASSERT_GT(RunUntilQuiet(), 0);
+    ASSERT_GT(Settle(), 0);
     int orcs = 0, skeletons = 0;
     for (CharacterBase* unit : pool->pooledCharacters)
     {
@@ -266,7 +196,7 @@ TEST_F(Flow, TheLobbyButtonDiscardsTheSavedBattle)
     const int latest = stage->latestStage;
     castle->HpPoint = 0;
     EndWave();
-    ASSERT_TRUE(GameUi().PressButton("LobbyButton"));
+    ASSERT_TRUE(Press("LobbyButton"));
     Frames(2);
     EXPECT_EQ(Scenes().ActiveScene(), kSelectScene);
     EXPECT_FALSE(Prefs().HasKey("unitState"));
@@ -282,27 +212,29 @@ TEST_F(Flow, TheLobbyButtonDiscardsTheSavedBattle)
 TEST_F(Flow, TheSpeedChosenInThePuzzlePhaseAppliesToTheNextBattle)
 {
     Build();
-    auto* button = Instantiate<Button>("SpeedButton");
-    button->SetLabel("x1");
-    button->onClick.AddListener([this] { game->GameSpeedSelect(); });
-    game->speedUpImage = button;
+    Button* button = game->speedUpImage;
 
-    ASSERT_TRUE(GameUi().PressButton("SpeedButton"));
-    EXPECT_EQ(button->Label()->text, "x2");
+    // The label gives the speed that applies now; the note tells of the battle's.
+    ASSERT_TRUE(Press("SpeedButton"));
+    EXPECT_EQ(button->Label()->text, "x1");
+    EXPECT_NE(Shown("NextSpeedNote"), nullptr);
     EXPECT_EQ(Time().timeScale, 1.0f);
 
     // The battle phase applies the choice as it starts (an empty wave here would end it at once).
     game->IsBattle = true;
     game->GameSpeed();
     EXPECT_EQ(Time().timeScale, 2.0f);
+    EXPECT_EQ(button->Label()->text, "x2");
+    EXPECT_EQ(Shown("NextSpeedNote"), nullptr);
 
-    ASSERT_TRUE(GameUi().PressButton("SpeedButton"));
+    ASSERT_TRUE(Press("SpeedButton"));
     EXPECT_EQ(button->Label()->text, "x1");
     EXPECT_EQ(Time().timeScale, 1.0f);
 
     SpawnManager::Instance->isTutorial = true;
-    ASSERT_TRUE(GameUi().PressButton("SpeedButton"));
+    ASSERT_TRUE(Press("SpeedButton"));
     EXPECT_EQ(button->Label()->text, "x1") << "the tutorial keeps its speed";
+    EXPECT_EQ(Shown("NextSpeedNote"), nullptr);
 }
 
 TEST_F(Flow, APaidContinueUsesTheOfferUntilTheNextStageStart)
@@ -311,7 +243,7 @@ TEST_F(Flow, APaidContinueUsesTheOfferUntilTheNextStageStart)
     castle->HpPoint = 0;
     EndWave();
     ASSERT_TRUE(ads->IsReady(AdFormat::Rewarded)) << "loaded when the lose panel opened";
-    ASSERT_TRUE(GameUi().PressButton("AdsContinueButton"));
+    ASSERT_TRUE(Press("AdsContinueButton"));
     Frames(5);
     EXPECT_EQ(Scenes().ActiveScene(), "StageScene");
     EXPECT_EQ(Prefs().GetInt("Retry", -1), 0);
@@ -326,7 +258,7 @@ TEST_F(Flow, APaidContinueUsesTheOfferUntilTheNextStageStart)
     // The lobby's start arms the offer again.
     Scenes().LoadScene(kSelectScene);
     Frames(1);
-    ASSERT_TRUE(GameUi().PressButton("StartButton"));
+    ASSERT_TRUE(Press("StartButton"));
     EXPECT_EQ(Prefs().GetInt("Retry", -1), 1);
 }
 } // namespace

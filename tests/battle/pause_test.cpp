@@ -11,12 +11,12 @@
 #include "core/sound_switches.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
-#include "platform/engine.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/store.h"
 #include "platform/time.h"
+#include "tests/support/battle_fixture.h"
+#include "tests/support/expect_error_log.h"
 #include "units/character_pool.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +32,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-constexpr float kFrame = 1.0f / 60.0f;
-const std::vector<UnitGroups> kDeck{UnitGroups::Ogre, UnitGroups::Orc, UnitGroups::Fishman,
-                                    UnitGroups::Skeleton};
 
 // Two Ogre skills per level 1 to 13 would crowd the grid; one each, in a shuffled order, with the
 // three kinds of line end.
@@ -48,72 +45,53 @@ const char* kSkillTable = "Family,Level,Code,Type,Grade,Note,EngDesc,PopupDesc,V
                           "Ogre,7,4,OgreG,G,-,Seven,Club seven,5\n"
                           "Orc,1,8,OrcA,G,-,One,Blade one,5\n";
 
-struct PauseTest : ::testing::Test
+// A copy of the stage table beside the small skill table, in a folder of the test's own.
+fs::path SkillAssets()
 {
-    fs::path assets;
-    std::unique_ptr<Engine> engine;
-    HeadlessBackend* backend = nullptr;
-    GameManager* game = nullptr;
-    SpawnManager* spawn = nullptr;
+    return fs::temp_directory_path() / ("tilekeep_pause_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+EngineSetup SkillAssetsSetup()
+{
+    const fs::path assets = SkillAssets();
+    fs::remove_all(assets);
+    fs::create_directories(assets / "tables");
+    fs::copy_file(fs::path(TILEKEEP_SOURCE_ASSETS) / "tables" / "StageData.csv",
+                  assets / "tables" / "StageData.csv");
+    std::ofstream(assets / "tables" / "SkillData.csv", std::ios::binary) << kSkillTable;
+    EngineSetup setup;
+    setup.assetsDir = assets.string();
+    return setup;
+}
+
+struct PauseTest : ::testing::Test, BattleFixture
+{
+    fs::path assets = SkillAssets();
     PauseManager* pause = nullptr;
 
-    void SetUp() override
+    PauseTest() : BattleFixture(SkillAssetsSetup())
     {
-        assets =
-            fs::temp_directory_path() / ("tilekeep_pause_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(assets);
-        fs::create_directories(assets / "tables");
-        fs::copy_file(fs::path(TILEKEEP_SOURCE_ASSETS) / "tables" / "StageData.csv",
-                      assets / "tables" / "StageData.csv");
-        std::ofstream(assets / "tables" / "SkillData.csv", std::ios::binary) << kSkillTable;
-        Start();
-    }
-    void TearDown() override
-    {
-        engine.reset();
-        fs::remove_all(assets);
-    }
-
-    void Start()
-    {
-        engine.reset();
-        EngineSetup setup;
-        setup.assetsDir = assets.string();
-        auto headless = std::make_unique<HeadlessBackend>();
-        backend = headless.get();
-        engine = std::make_unique<Engine>(setup, std::move(headless));
         Scenes().Register(kSelectScene, [] {});
         Prefs().SetString("TutorialKey", "false");
         Prefs().SetInt("LatestStage", 3);
     }
+    ~PauseTest() override { fs::remove_all(assets); }
 
-    // The battle scene's parts the panel looks at.
+    // The battle scene, not started: the panel is looked at, not the board.
     void Build()
     {
-        Instantiate<SoundManager>();
-        Instantiate<EnforceManager>()->characterList = kDeck;
-        game = Instantiate<GameManager>();
-        auto* characters = Instantiate<CharacterManager>();
-        characters->characterList = kDeck;
-        Instantiate<CharacterPool>(1)->Fill(*characters);
-        spawn = Instantiate<SpawnManager>();
-        Instantiate<StageManager>();
-        pause = Instantiate<PauseManager>();
+        BattleFixture::Build({.deck = kDeck, .poolSize = 1, .emptyBoard = EmptyBoard{}});
+        pause = PauseManager::Instance;
     }
 
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            engine->Frame(kFrame);
-    }
     void Tap(const DescribedTile& tile) { Tap(*tile.button); }
     void Tap(const Widget& widget)
     {
         const Vec2 at = widget.ViewRect().Center();
-        backend->SetPointer({true, at});
+        Backend().SetPointer({true, at});
         Frames(1);
-        backend->SetPointer({false, at});
+        Backend().SetPointer({false, at});
         Frames(1);
     }
     void Open()
@@ -180,7 +158,7 @@ TEST_F(PauseTest, ThePauseButtonDoesNothingInTheTutorial)
 {
     Build();
     spawn->isTutorial = true;
-    ASSERT_TRUE(GameUi().PressButton("PauseButton"));
+    ASSERT_TRUE(Press("PauseButton"));
     Frames(30);
     EXPECT_FALSE(pause->pausePanel->ActiveSelf());
     EXPECT_EQ(Time().timeScale, 1.0f);
@@ -196,7 +174,7 @@ TEST_F(PauseTest, HomeDiscardsExactlyTheBattleAndShowsTheLobby)
     store.SetInt("3Stage_ProgressWave", 7);
     store.SetInt("2Stage_ProgressWave", 4);
     Open();
-    ASSERT_TRUE(GameUi().PressButton("HomeButton"));
+    ASSERT_TRUE(Press("HomeButton"));
     Frames(1);
     EXPECT_EQ(Scenes().ActiveScene(), kSelectScene);
     EXPECT_EQ(Time().timeScale, 1.0f);
@@ -225,13 +203,13 @@ TEST_F(PauseTest, TheMusicSwitchIsStoredAndStartsTheStageMusicMutedOrNot)
     EXPECT_EQ(pause->musicBtn->picture, MusicSwitchPicture(false));
 
     Open();
-    ASSERT_TRUE(GameUi().PressButton("MusicButton"));
+    ASSERT_TRUE(Press("MusicButton"));
     EXPECT_EQ(Prefs().GetString("Music"), "True");
     EXPECT_FALSE(bgm.Mute());
     EXPECT_TRUE(bgm.IsPlaying());
     EXPECT_EQ(pause->musicBtn->picture, MusicSwitchPicture(true));
 
-    ASSERT_TRUE(GameUi().PressButton("SoundButton"));
+    ASSERT_TRUE(Press("SoundButton"));
     EXPECT_EQ(Prefs().GetString("Sound"), "False");
     EXPECT_TRUE(GameAudio().Source("Effect")->Mute());
     EXPECT_EQ(pause->soundBtn->picture, SoundSwitchPicture(false));
@@ -260,9 +238,12 @@ TEST_F(PauseTest, TheSkillTableIsReadWhateverItsLineEndsAndSortedByLevelThenGrad
 TEST_F(PauseTest, WithoutTheSkillTableNoFamilyHasSkills)
 {
     fs::remove(assets / "tables" / "SkillData.csv");
-    Build();
-    for (GameObject* grid : pause->unitSkillGrid)
-        EXPECT_TRUE(grid->Children().empty());
+    {
+        ExpectErrorLog catalogueMissing; // the power catalogue reports it
+        Build();
+    }
+    for (GameObject* skillGrid : pause->unitSkillGrid)
+        EXPECT_TRUE(skillGrid->Children().empty());
 }
 
 TEST_F(PauseTest, EachFamilyShowsTheSkillsItsCollectionLevelUnlocked)

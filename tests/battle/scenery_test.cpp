@@ -1,25 +1,18 @@
 // The battle screen's two framings and the stage's picture set: the camera's animations, the
 // backdrop's layouts, which set each stage shows, the board's tiles and the fallen castle.
 
-#include "battle/battle_connections.h"
 #include "battle/backdrop_art.h"
 #include "battle/background_manager.h"
 #include "battle/camera_manager.h"
-#include "board/count_manager.h"
 #include "battle/game_manager.h"
-#include "battle/stage_manager.h"
-#include "board/grid_manager.h"
-#include "board/spawn_manager.h"
-#include "board/swipe_manager.h"
+#include "core/enforce_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_roster.h"
-#include "core/enforce_manager.h"
 #include "platform/analytics.h"
-#include "platform/engine.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/png.h"
 #include "platform/render.h"
 #include "platform/store.h"
+#include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,30 +22,15 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
 // A second of animation and a frame to spare: 60 steps of 1/60 fall a hair short of 1.
 constexpr int kSecond = 61;
 
-EngineSetup WithAssets()
+struct Scenery : ::testing::Test, BattleFixture
 {
-    EngineSetup setup;
-    setup.assetsDir = TILEKEEP_SOURCE_ASSETS;
-    return setup;
-}
-
-struct Scenery : ::testing::Test
-{
-    Engine engine{WithAssets(), std::make_unique<HeadlessBackend>()};
-
     void SetUp() override
     {
         engine.SetAnalytics(std::make_unique<FakeAnalytics>());
         Prefs().SetString("TutorialKey", "false");
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kFrame);
     }
     // Six tiny distinct pictures a set, so that only the tests about the art wait for it.
     static void GiveTestSets(BackGroundManager& background)
@@ -72,9 +50,8 @@ TEST_F(Scenery, EachStageShowsItsPictureSet)
     } cases[] = {{1, 0},  {2, 1},  {3, 2},  {4, 3},  {5, 4},  {6, 1},  {7, 3},  {8, 0},
                  {9, 4},  {10, 2}, {11, 3}, {12, 1}, {13, 2}, {14, 0}, {15, 4}, {16, 2},
                  {17, 1}, {18, 3}, {19, 0}, {20, 4}, {21, 0}, {0, 0},  {-1, 0}, {35, 0}};
-    Instantiate<StageManager>();
-    Instantiate<GridManager>();
-    auto* background = Instantiate<BackGroundManager>();
+    Build({.deck = kDeck, .emptyBoard = EmptyBoard{}});
+    BackGroundManager* background = BackGroundManager::Instance;
     GiveTestSets(*background);
     for (const Case& c : cases)
     {
@@ -130,42 +107,35 @@ TEST_F(Scenery, TheCameraPullsBackOntoTheFieldAndZoomsBackInWhereItStands)
 
 TEST_F(Scenery, TilesMadeAfterASetIsShownTakeItsTiles)
 {
-    auto* grid = Instantiate<GridManager>();
+    auto* board = Instantiate<GridManager>();
     auto* background = Instantiate<BackGroundManager>();
     GiveTestSets(*background);
     background->BackSprite(1);
-    grid->GenerateInitialGrid(6);
+    board->GenerateInitialGrid(6);
     for (int x = 0; x < 6; ++x)
         for (int y = 0; y < 6; ++y)
-            EXPECT_EQ(Shown(grid->Tile(x, y)),
+            EXPECT_EQ(Shown(board->Tile(x, y)),
                       (x + y) % 2 == 0 ? background->spriteSet[1].grid1 : background->spriteSet[1].grid2);
 
     // Tiles on the board keep their pictures; the row added later shows the new set's.
     background->BackSprite(4);
-    grid->AddRow();
+    board->AddRow();
     const BattleSpriteSet &before = background->spriteSet[1], &now = background->spriteSet[4];
     for (int x = 0; x < 6; ++x)
     {
         // The old bottom row moved up unchanged; the new one goes on with the checkerboard below it.
         bool even = x % 2 == 0;
-        EXPECT_EQ(Shown(grid->Tile(x, 1)), even ? before.grid1 : before.grid2);
-        EXPECT_EQ(Shown(grid->Tile(x, 0)), even ? now.grid2 : now.grid1);
+        EXPECT_EQ(Shown(board->Tile(x, 1)), even ? before.grid1 : before.grid2);
+        EXPECT_EQ(Shown(board->Tile(x, 0)), even ? now.grid2 : now.grid1);
     }
 }
 
 TEST_F(Scenery, TheFirstBoardOfABattleShowsTheStagesTiles)
 {
     Prefs().SetInt("LatestStage", 3);
-    Instantiate<SwipeManager>();
-    auto* grid = Instantiate<GridManager>();
-    Instantiate<CountManager>();
-    Instantiate<SpawnManager>();
-    Instantiate<StageManager>();
-    auto* background = Instantiate<BackGroundManager>();
-    GiveTestSets(*background);
-    auto* game = Instantiate<GameManager>();
-    ConnectBattleManagers();
-    game->StartRoutine(game->LoadGame());
+    // The battle's start draws the stage's real set before it lays the grid.
+    Build({.deck = kDeck});
+    BackGroundManager* background = BackGroundManager::Instance;
 
     ASSERT_EQ(grid->gridHeight, 6);
     const BattleSpriteSet& set = background->spriteSet[2];
@@ -174,28 +144,23 @@ TEST_F(Scenery, TheFirstBoardOfABattleShowsTheStagesTiles)
             EXPECT_EQ(Shown(grid->Tile(x, y)), (x + y) % 2 == 0 ? set.grid1 : set.grid2) << x << "," << y;
 }
 
+// The battle scene, not started, with the test sets.
 struct SceneryCastle : Scenery
 {
-    CastleManager* castle = nullptr;
     BackGroundManager* background = nullptr;
 
-    void Build(bool withStage)
+    void SetUp() override
     {
-        Instantiate<EnforceManager>();
-        Instantiate<GameManager>();
-        if (withStage)
-            Instantiate<StageManager>();
-        castle = Instantiate<CastleManager>();
-        background = Instantiate<BackGroundManager>();
+        Scenery::SetUp();
+        Build({.deck = kDeck, .emptyBoard = EmptyBoard{}});
+        background = BackGroundManager::Instance;
         GiveTestSets(*background);
-        ConnectBattleManagers();
     }
     GameObject* CastlePicture() const { return castle->FindChild("CastleSprite"); }
 };
 
 TEST_F(SceneryCastle, TheSetDressesTheCastlesOwnPicture)
 {
-    Build(true);
     background->ChangedBackGround(4);
     EXPECT_EQ(background->castle, CastlePicture());
     EXPECT_EQ(Shown(CastlePicture()), background->spriteSet[3].castleSprite);
@@ -207,7 +172,6 @@ TEST_F(SceneryCastle, TheSetDressesTheCastlesOwnPicture)
 
 TEST_F(SceneryCastle, TheFallenCastleShowsTheSetsRuin)
 {
-    Build(true);
     background->ChangedBackGround(5);
     GameManager::Instance->IsBattle = true;
     castle->HpPoint = 100;
@@ -222,20 +186,24 @@ TEST_F(SceneryCastle, TheFallenCastleShowsTheSetsRuin)
     EXPECT_EQ(Shown(CastlePicture()), background->spriteSet[4].castleSprite);
 }
 
-TEST_F(SceneryCastle, NoRuinWithoutAStageManager)
+// The backdrop's own fallback, so the castle and the backdrop alone: every battle scene has a stage.
+TEST_F(Scenery, NoRuinWithoutAStageManager)
 {
-    Build(false);
-    PictureRef before = Shown(CastlePicture());
+    Instantiate<EnforceManager>();
+    Instantiate<GameManager>();
+    auto* castleManager = Instantiate<CastleManager>();
+    auto* background = Instantiate<BackGroundManager>();
+    GiveTestSets(*background);
+    GameObject* picture = castleManager->FindChild("CastleSprite");
+    PictureRef before = Shown(picture);
     background->Lose(2);
-    EXPECT_EQ(Shown(CastlePicture()), before);
+    EXPECT_EQ(Shown(picture), before);
 }
 
 // The real pictures in both layouts: nothing of the view is left bare, and the wall stays on the
 // castle's trigger edge.
 TEST_F(SceneryCastle, BothLayoutsCoverTheirViews)
 {
-    Build(true);
-    Instantiate<CameraManager>();
     background->spriteSet = {};
     background->BackSprite(0);
     const BattleSpriteSet& set = background->spriteSet[0];

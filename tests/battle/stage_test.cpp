@@ -8,6 +8,7 @@
 #include "platform/object.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/support/expect_error_log.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,9 @@ using Types = EnemyBase::EnemyTypes;
 
 const char* const Header = "Stage,Wave,C1,K1,Z1,C2,K2,Z2,C3,K3,Z3,Boss\n";
 
-// A battle scene with its own stage table: the stage manager, the enemy pool with a few hidden
-// enemies of each class the table uses, and the spawner.
+// Not a battle scene: the stage manager alone with its own stage table, a stand-in enemy pool of a
+// few hidden enemies of each class the table uses, and the spawner; with no battle controller a
+// wave's end goes no further.
 struct StageFixture : ::testing::Test
 {
     // One folder per test: the tests run side by side in separate processes.
@@ -191,6 +193,7 @@ TEST_F(StageFixture, ABossRowSpawnsOnlyItsBossAndEndsWhenTheBossIsKilled)
 
 TEST_F(StageFixture, ABossThatDoesNotExistEndsTheWaveAtOnce)
 {
+    const ExpectErrorLog missingBoss;
     Open(2, "2,10,,,,,,,,,,Wizard\n", 10);
     AddBoss(Classes::Archer);
     StartWave();
@@ -318,6 +321,7 @@ TEST_F(StageFixture, AWaveIsNotOverWhileItsLastPassIsStillSpawning)
 
 TEST_F(StageFixture, AWaveWithoutARowIsAnEmptyWave)
 {
+    const ExpectErrorLog missingRow;
     std::vector<std::string> errors;
     Open(3, "3,1,1,Farmer,A,,,,,,,\n", 2);
     Log::Sink previous = Log::SetSink(

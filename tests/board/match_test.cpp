@@ -1,6 +1,6 @@
 // Lines and crosses of like units and what they merge into, on boards placed unit by unit.
 
-#include "tests/board/board_scene.h"
+#include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@ struct Cell
 };
 using Cells = std::set<Cell>;
 
-struct Merge : ::testing::Test, BoardScene
+struct Merge : ::testing::Test, BattleFixture
 {
-    Merge() { Build(); }
+    Merge() { Build({.deck = kDeck, .emptyBoard = EmptyBoard{}}); }
 
     CharacterBase* Place(UnitGroups family, int level, int x, int y)
     {
-        CharacterBase* unit = BoardScene::Place(family, level, x, y);
+        CharacterBase* unit = BattleFixture::Place(family, level, x, y);
         if (!unit)
             ADD_FAILURE() << "pool ran out";
         return unit;
@@ -202,13 +202,13 @@ TEST_F(Merge, MergesAddingSeveralLevelsStopAtTheGradesHighest)
 
 TEST_F(Merge, FiveWithTheUpgradeGivesTheCentreTwoLevelsAndCountsGold)
 {
-    EnforceState& enforce = EnforceManager::Instance();
-    enforce.match5Upgrade = true;
-    enforce.addGold = true;
+    EnforceState& enforceManager = EnforceManager::Instance();
+    enforceManager.match5Upgrade = true;
+    enforceManager.addGold = true;
     PlaceAll(UnitGroups::Orc, 1, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}});
     EXPECT_TRUE(match->IsMatched(spawn->CharacterObject(0, 2)));
     EXPECT_EQ(Board(), (Cells{{1, 2, 2}, {2, 2, 3}, {3, 2, 2}}));
-    EXPECT_EQ(enforce.addGoldCount, 1);
+    EXPECT_EQ(enforceManager.addGoldCount, 1);
 }
 
 TEST_F(Merge, TheCentreOfAFiveIsTestedAgainASecondLaterAndTheBoardSettles)

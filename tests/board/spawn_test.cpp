@@ -2,7 +2,7 @@
 
 #include "platform/render.h"
 #include "platform/store.h"
-#include "tests/board/board_scene.h"
+#include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,43 +14,27 @@
 
 namespace
 {
-struct Board : ::testing::Test, BoardScene
+struct Board : ::testing::Test, BattleFixture
 {
-    size_t mostShown = 0; // the most units shown at once while running until quiet
-
-    void SetUp() override { Build(); }
+    void SetUp() override { Build({.deck = kDeck, .emptyBoard = EmptyBoard{}}); }
 
     CharacterBase* Place(UnitGroups family, int level, int x, int y)
     {
-        CharacterBase* unit = BoardScene::Place(family, level, x, y);
+        CharacterBase* unit = BattleFixture::Place(family, level, x, y);
         if (!unit)
             ADD_FAILURE() << "pool ran out";
         return unit;
     }
     void PlaceQuietBoard(int level = 2)
     {
-        if (!BoardScene::PlaceQuietBoard(kDeck, level))
+        if (!BattleFixture::PlaceQuietBoard(kDeck, level))
             ADD_FAILURE() << "pool ran out";
     }
-    // Frames until the board has been free for input for two seconds (longer than any delayed
-    // re-test); the frames it took, or -1.
-    int RunUntilQuiet(int limit = 6000)
-    {
-        int quiet = 0;
-        for (int i = 1; i <= limit; ++i)
-        {
-            Frames(1);
-            mostShown = std::max(mostShown, Shown().size());
-            quiet = swipe->isBusy ? 0 : quiet + 1;
-            if (quiet >= 120)
-                return i;
-        }
-        return -1;
-    }
-    int Settle()
+    // A settle cycle, then frames until the board is quiet; the frames it took, or -1.
+    int SettleCycle()
     {
         spawn->StartRoutine(spawn->PositionUpCharacterObject());
-        return RunUntilQuiet();
+        return Settle();
     }
     std::vector<CharacterBase*> Shown() const { return pool->UsePoolCharacterList(); }
 
@@ -103,7 +87,7 @@ struct CustomBoard : Board
 
 TEST_F(Board, FreshBoardFillsEveryTileWithDeckUnitsAndNoLines)
 {
-    ASSERT_GT(Settle(), 0);
+    ASSERT_GT(SettleCycle(), 0);
     ExpectFullBoard();
     ExpectNoLines();
     for (CharacterBase* unit : Shown())
@@ -139,7 +123,7 @@ TEST_F(Board, GridIsACheckerboardAndAddRowKeepsIt)
         }
 
     // The settle packs every column up by one and fills the new bottom row.
-    ASSERT_GT(Settle(), 0);
+    ASSERT_GT(SettleCycle(), 0);
     ExpectFullBoard();
     for (auto [unit, at] : before)
     {
@@ -170,7 +154,7 @@ TEST_F(Board, AColumnWithAGapPacksUpAndRefillsFromBelow)
             below += 1;
     EXPECT_EQ(below, 2) << "the two newcomers rise from below the board";
 
-    ASSERT_GT(RunUntilQuiet(), 0);
+    ASSERT_GT(Settle(), 0);
     ExpectFullBoard();
     EXPECT_EQ(column[5]->Position(), Vec3(2, 5, 0));
     for (int y = 0; y < 3; ++y)
@@ -197,7 +181,7 @@ TEST_F(Board, SaveWritesEveryShownUnitInPoolOrder)
 
 TEST_F(Board, LoadRestoresTheSavedBoard)
 {
-    ASSERT_GT(Settle(), 0);
+    ASSERT_GT(SettleCycle(), 0);
     const std::string saved = Saved();
     Load("orc|3|2,4,0;");
     ASSERT_EQ(Shown().size(), 1u);
@@ -217,7 +201,7 @@ TEST_F(Board, LoadOfAnEmptyStringLeavesTheSettleToFillTheBoard)
     PlaceQuietBoard();
     Load("");
     EXPECT_TRUE(Shown().empty());
-    ASSERT_GT(Settle(), 0);
+    ASSERT_GT(SettleCycle(), 0);
     ExpectFullBoard();
 }
 
@@ -254,7 +238,7 @@ TEST_F(CustomBoard, LoadSkipsRecordsBeyondThePoolAndTheSettleFillsTheirTiles)
 {
     // 48 Orc records on a 6 x 8 board, levels laid out so that no three like units line up; the
     // pool has only 40 Orcs.
-    Build({.height = 8});
+    Build({.deck = kDeck, .emptyBoard = EmptyBoard{.height = 8}});
     std::string state;
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 6; ++x)
@@ -262,7 +246,7 @@ TEST_F(CustomBoard, LoadSkipsRecordsBeyondThePoolAndTheSettleFillsTheirTiles)
                      std::to_string(y) + ",0;";
     Load(state);
     EXPECT_EQ(Shown().size(), 40u);
-    ASSERT_GT(Settle(), 0);
+    ASSERT_GT(SettleCycle(), 0);
     EXPECT_EQ(Shown().size(), 48u);
     ExpectFullBoard();
 }
@@ -274,7 +258,7 @@ TEST_F(Board, TheFirstQuietBoardAfterAWaveIsSavedWithTheMovesWithoutPermanentOne
     ASSERT_EQ(counter->TotalMoveCount, 8);
     PlaceQuietBoard();
     game->isInitWave = true;
-    ASSERT_GT(Settle(), 0);
+    ASSERT_GT(SettleCycle(), 0);
     EXPECT_FALSE(game->isInitWave);
     EXPECT_EQ(Prefs().GetInt("moveCount", -1), 6);
     const std::string saved = Prefs().GetString("unitState");
@@ -319,7 +303,7 @@ TEST_F(Board, TwoSettleCyclesSideBySideNeverFillATileTwice)
     spawn->AddToQueue(spawn->PositionUpCharacterObject());
     spawn->AddToQueue(spawn->PositionUpCharacterObject());
     spawn->StartRoutine(spawn->PositionUpCharacterObject());
-    ASSERT_GT(RunUntilQuiet(), 0);
+    ASSERT_GT(Settle(), 0);
     EXPECT_EQ(Shown().size(), 36u);
     ExpectFullBoard();
 
@@ -333,8 +317,8 @@ TEST_F(Board, TwoSettleCyclesSideBySideNeverFillATileTwice)
         spawn->StartRoutine(spawn->PositionUpCharacterObject());
         Frames(apart);
         spawn->StartRoutine(spawn->PositionUpCharacterObject());
-        mostShown = 0;
-        ASSERT_GT(RunUntilQuiet(), 0);
+        size_t mostShown = 0; // a tile filled twice shows one unit too many for a while
+        ASSERT_GT(Settle([&] { mostShown = std::max(mostShown, Shown().size()); }), 0);
         ExpectFullBoard();
         EXPECT_LE(mostShown, 36u) << "a tile was filled twice";
     }
@@ -346,17 +330,17 @@ TEST_F(Board, AUnitBlockingTheRefillDoesNotLeaveAHole)
     spawn->CharacterObject(0, 0)->SetActive(false);
     // Where the only newcomer of column 0 would start: the refill is skipped.
     Place(UnitGroups::Orc, 3, 0, -3);
-    ASSERT_GT(Settle(), 0);
+    ASSERT_GT(SettleCycle(), 0);
     ExpectFullBoard();
 }
 
 TEST_F(CustomBoard, ASmallPoolStillRefillsEveryTile)
 {
     // Four idle copies after a full board: the random draw is often empty.
-    Build({.poolSize = 8});
+    Build({.deck = kDeck, .poolSize = 8, .emptyBoard = EmptyBoard{}});
     for (int round = 0; round < 4; ++round)
     {
-        ASSERT_GT(Settle(), 0) << round;
+        ASSERT_GT(SettleCycle(), 0) << round;
         ExpectFullBoard();
         std::vector<CharacterBase*> shown = Shown();
         for (size_t i = 0; i < 3; ++i)
@@ -366,8 +350,8 @@ TEST_F(CustomBoard, ASmallPoolStillRefillsEveryTile)
 
 TEST_F(CustomBoard, AnExhaustedPoolEndsTheSettleShortInsteadOfHanging)
 {
-    Build({.poolSize = 7}); // 35 copies for 36 tiles
-    ASSERT_GT(Settle(), 0);
+    Build({.deck = kDeck, .poolSize = 7, .emptyBoard = EmptyBoard{}}); // 35 copies for 36 tiles
+    ASSERT_GT(SettleCycle(), 0);
     EXPECT_EQ(Shown().size(), 35u);
     EXPECT_FALSE(swipe->isBusy);
 }

@@ -1,6 +1,6 @@
 #include "platform/physics.h"
 #include "platform/render.h"
-#include "tests/board/board_scene.h"
+#include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +16,15 @@ using Tile = SwipeManager::Tile;
 
 // A settled 6 x 6 board of four families laid out so that no line of three exists, and no swap the
 // tests make forms one.
-struct SwipeBoard : ::testing::Test, BoardScene
+struct SwipeBoard : ::testing::Test, BattleFixture
 {
     std::vector<UnitGroups> families{UnitGroups::Octopus, UnitGroups::Ogre, UnitGroups::Orc,
                                      UnitGroups::Skeleton};
-    Vec2 pointer;
 
     SwipeBoard()
     {
-        MainCamera().position = {2.5f, 3.0f};
-        MainCamera().orthographicSize = 6.4f;
         // The tests that need the box manager add their own.
-        Build({.deck = families, .moves = kMoves, .rewards = false});
+        Build({.deck = families, .emptyBoard = EmptyBoard{.moves = kMoves}, .rewards = false});
         EXPECT_TRUE(PlaceQuietBoard(families, 1)) << "pool ran out";
         Frames(2);
     }
@@ -44,25 +41,7 @@ struct SwipeBoard : ::testing::Test, BoardScene
     }
 
     CharacterBase* At(int x, int y) const { return spawn->CharacterObject(x, y); }
-    HeadlessBackend& Backend() { return static_cast<HeadlessBackend&>(engine.backend()); }
 
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kFrame);
-    }
-    void Seconds(float s) { Frames(int(std::lround(s * 60))); }
-    void Press(Vec2 world)
-    {
-        pointer = world;
-        Backend().SetPointer({true, MainCamera().WorldToView(world)});
-        Frames(1);
-    }
-    void Release()
-    {
-        Backend().SetPointer({false, MainCamera().WorldToView(pointer)});
-        Frames(1);
-    }
     // Touch, one drag frame, release.
     void Gesture(Tile from, Vec2 drag)
     {
@@ -70,14 +49,6 @@ struct SwipeBoard : ::testing::Test, BoardScene
         Press(at);
         Press(at + drag);
         Release();
-    }
-    // Until the board is quiet again (every action ends with a settle that clears isBusy).
-    void Settle()
-    {
-        Seconds(1.0f);
-        for (int i = 0; i < 600 && swipe->isBusy; ++i)
-            Frames(1);
-        ASSERT_FALSE(swipe->isBusy);
     }
     bool LineShown(CharacterBase* unit) const
     {
@@ -119,7 +90,7 @@ TEST_F(SwipeBoard, SwipesSwapMoveOffTheBoardOrDoNothing)
         CharacterBase* neighbour = c.outcome == Outcome::Swapped ? At(c.target.x, c.target.y) : nullptr;
         ASSERT_TRUE(unit);
         Gesture(c.from, c.drag);
-        Settle();
+        ASSERT_GT(Settle(), 0);
         EXPECT_EQ(counter->TotalMoveCount, c.movesLeft);
         EXPECT_FALSE(unit->IsClicked);
         switch (c.outcome)
@@ -128,7 +99,7 @@ TEST_F(SwipeBoard, SwipesSwapMoveOffTheBoardOrDoNothing)
             EXPECT_EQ(At(c.target.x, c.target.y), unit);
             EXPECT_EQ(At(c.from.x, c.from.y), neighbour);
             Gesture(c.target, c.drag * -1); // put them back for the next case
-            Settle();
+            ASSERT_GT(Settle(), 0);
             break;
         case Outcome::Removed:
             EXPECT_FALSE(unit->ActiveSelf());
@@ -221,11 +192,11 @@ TEST_F(SwipeBoard, ASwipeAtThirtyDegreesGoesUpRightOnlyWithTheDiagonalPower)
         CharacterBase* other = At(c.target.x, c.target.y);
         Vec2 thirty{std::cos(0.5236f) * 0.9f, std::sin(0.5236f) * 0.9f};
         Gesture({2, 2}, thirty);
-        Settle();
+        ASSERT_GT(Settle(), 0);
         EXPECT_EQ(At(c.target.x, c.target.y), unit);
         EXPECT_EQ(At(2, 2), other);
         Gesture(c.target, thirty * -1);
-        Settle();
+        ASSERT_GT(Settle(), 0);
     }
 }
 
@@ -268,7 +239,7 @@ TEST_F(SwipeBoard, HoldingThreeSecondsRemovesTheUnitAndReleasingEarlierKeepsIt)
         }
         Release();
         EXPECT_FALSE(Gauge());
-        Settle();
+        ASSERT_GT(Settle(), 0);
         EXPECT_EQ(unit->ActiveSelf(), !c.removed);
         EXPECT_EQ(counter->TotalMoveCount, c.removed ? kMoves - 1 : kMoves);
         if (c.removed)
@@ -354,12 +325,12 @@ TEST_F(SwipeBoard, AReleaseEndsTheTouchEvenWhileInputIsRefused)
         CharacterBase* unit = At(4, 4);
         CharacterBase* neighbour = At(3, 4);
         Gesture({4, 4}, {-0.8f, 0});
-        Settle();
+        ASSERT_GT(Settle(), 0);
         EXPECT_EQ(At(3, 4), unit);
         EXPECT_EQ(At(4, 4), neighbour);
         EXPECT_EQ(At(2, 2), held);
         Gesture({3, 4}, {0.8f, 0});
-        Settle();
+        ASSERT_GT(Settle(), 0);
         Seconds(2.1f);
     }
 }
@@ -394,7 +365,7 @@ TEST_F(SwipeBoard, TheTutorialIgnoresOtherSwipesAndNeverRemovesByHolding)
     swipe->tutorialStep = 1;
     CharacterBase* unit = At(2, 2);
     Gesture({2, 2}, {0.8f, 0});
-    Settle();
+    ASSERT_GT(Settle(), 0);
     EXPECT_EQ(At(2, 2), unit);
     EXPECT_EQ(counter->TotalMoveCount, kMoves);
 
@@ -407,7 +378,7 @@ TEST_F(SwipeBoard, TheTutorialIgnoresOtherSwipesAndNeverRemovesByHolding)
 
     CharacterBase* asked = At(4, 4);
     Gesture({4, 4}, {-0.8f, 0});
-    Settle();
+    ASSERT_GT(Settle(), 0);
     EXPECT_EQ(At(3, 4), asked);
     EXPECT_EQ(counter->TotalMoveCount, kMoves - 1);
 }

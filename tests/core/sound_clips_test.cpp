@@ -111,8 +111,8 @@ TEST_P(SoundClipsTest, IsAudibleWithinFullScaleAndFitsItsUse)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClip, SoundClipsTest, ::testing::ValuesIn(kClips),
-                         [](const ::testing::TestParamInfo<ClipCase>& info)
-                         { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ClipCase>& testCase)
+                         { return std::string(testCase.param.name); });
 
 using MusicTest = SoundClipsTest;
 
@@ -140,8 +140,8 @@ TEST_P(MusicTest, KeepsAnEvenLevelSecondBySecond)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMusic, MusicTest, ::testing::Values(kClips[0], kClips[1], kClips[2]),
-                         [](const ::testing::TestParamInfo<ClipCase>& info)
-                         { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ClipCase>& testCase)
+                         { return std::string(testCase.param.name); });
 
 TEST(SoundClipsAgainTest, KeepsEveryClipAndMakesNothingNew)
 {

@@ -1,12 +1,7 @@
-#include "battle/battle_connections.h"
-#include "battle/game_manager.h"
-#include "enemies/castle_manager.h"
 #include "enemies/enemy_roster.h"
-#include "core/enforce_manager.h"
-#include "platform/engine.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/support/battle_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +10,12 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
 using Classes = EnemyBase::EnemyClasses;
 
-struct CastleFixture : ::testing::Test
+// The battle scene, not started: the castle's damage ends waves through the battle controller.
+struct CastleFixture : ::testing::Test, BattleFixture
 {
-    Engine engine{EngineSetup{}, std::make_unique<HeadlessBackend>()};
-    EnforceManager* enforce = Instantiate<EnforceManager>();
-    GameManager* game = Instantiate<GameManager>();
-    CastleManager* castle = Instantiate<CastleManager>();
-
-    CastleFixture() { ConnectBattleManagers(); }
+    CastleFixture() { Build({.deck = kDeck, .emptyBoard = EmptyBoard{}}); }
 
     std::string Shown() const
     {
@@ -41,12 +31,7 @@ struct CastleFixture : ::testing::Test
     void Crash(EnemyBase* enemy)
     {
         enemy->SetPosition({2.5f, castle->EndY(), 0});
-        engine.Frame(kFrame);
-    }
-    void Run(int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-            engine.Frame(kFrame);
+        Frames(1);
     }
 };
 
@@ -62,7 +47,7 @@ TEST_F(CastleFixture, ASwordManTakesItsCrashDamageAndLeaves)
     EXPECT_FALSE(enemy->ActiveSelf());
     EXPECT_TRUE(game->IsBattle);
     EXPECT_EQ(Prefs().GetInt("KillEnemyValue"), 1);
-    Run(70); // the bar slides down over a second
+    Frames(70); // the bar slides down over a second
     EXPECT_FLOAT_EQ(BarValue(), 800);
 }
 

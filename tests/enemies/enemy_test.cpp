@@ -12,6 +12,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/store.h"
+#include "tests/support/expect_error_log.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,10 @@ protected:
     EnemyTest()
     {
         Log::SetQuiet(true);
-        stage = Instantiate<StageManager>();
+        {
+            const ExpectErrorLog noStageTable; // the folder holds the health table alone
+            stage = Instantiate<StageManager>();
+        }
         pool = Instantiate<EnemyPool>();
         unit = Instantiate<CharacterBase>("Unit");
         unit->unitGroup = UnitGroups::Orc;

@@ -1,11 +1,6 @@
-#include "battle/battle_connections.h"
-#include "battle/game_manager.h"
-#include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_roster.h"
-#include "core/enforce_manager.h"
-#include "platform/engine.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/time.h"
+#include "tests/support/battle_fixture.h"
 #include "units/character_base.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +11,19 @@
 
 namespace
 {
-constexpr float kFrame = 1.0f / 60.0f;
 using Zones = EnemyBase::SpawnZones;
 using Classes = EnemyBase::EnemyClasses;
 
-struct PatternFixture : ::testing::Test
+// The battle scene, not started, in a battle phase; the unit is the one that hits the enemies.
+struct PatternFixture : ::testing::Test, BattleFixture
 {
-    Engine engine{EngineSetup{}, std::make_unique<HeadlessBackend>()};
-    EnforceManager* enforce = Instantiate<EnforceManager>();
-    GameManager* game = Instantiate<GameManager>();
-    EnemyPatternManager* patterns = Instantiate<EnemyPatternManager>();
-    CharacterBase* unit = Instantiate<CharacterBase>("Unit");
+    CharacterBase* unit = nullptr;
 
     PatternFixture()
     {
+        Build({.deck = kDeck, .emptyBoard = EmptyBoard{}});
+        unit = Instantiate<CharacterBase>("Unit");
         game->IsBattle = true;
-        ConnectBattleManagers();
     }
 
     EnemyBase* Spawn(Vec3 at, Zones zone, bool boss = false)
@@ -41,16 +33,11 @@ struct PatternFixture : ::testing::Test
         patterns->StartRoutine(patterns->Zone_Move(enemy, zone));
         return enemy;
     }
-    void Run(int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-            engine.Frame(kFrame);
-    }
     // Distance covered over one second of walking.
     float SpeedOver1s(EnemyBase* enemy)
     {
         Vec3 before = enemy->Position();
-        Run(60);
+        Frames(60);
         return Vec3::Distance(before, enemy->Position());
     }
 };
@@ -67,7 +54,7 @@ TEST_F(PatternFixture, GlobalSlowScalesEveryWalk)
         SCOPED_TRACE("slowCount " + std::to_string(c.slowCount));
         enforce->slowCount = c.slowCount;
         EnemyBase* enemy = Spawn({2, 10, 0}, Zones::A);
-        Run(2);
+        Frames(2);
         EXPECT_NEAR(SpeedOver1s(enemy), c.speed, 1e-3f);
         EXPECT_FLOAT_EQ(enemy->Position().x, 2);
         enemy->SetActive(false);
@@ -95,7 +82,7 @@ TEST_F(PatternFixture, ZigzagVisitsItsFiveWaypointsThenStops)
     }
     EXPECT_EQ(reached, waypoints.size());
     Vec3 end = enemy->Position();
-    Run(120);
+    Frames(120);
     EXPECT_EQ(enemy->Position(), end);
     EXPECT_NEAR(end.x, 1, 1e-4f);
     EXPECT_NEAR(end.y, 0, 1e-4f);
@@ -111,10 +98,10 @@ TEST_F(PatternFixture, OutSideWalksToTheNearerEdgeThenDown)
     {
         SCOPED_TRACE("from x " + std::to_string(c.startX));
         EnemyBase* enemy = Spawn({c.startX, 6, 0}, Zones::E);
-        Run(60); // one unit sideways, not yet at the edge
+        Frames(60); // one unit sideways, not yet at the edge
         EXPECT_FLOAT_EQ(enemy->Position().y, 6);
         EXPECT_NE(enemy->Position().x, c.startX);
-        Run(180);
+        Frames(180);
         EXPECT_FLOAT_EQ(enemy->Position().x, c.edge);
         EXPECT_LT(enemy->Position().y, 6);
         enemy->SetActive(false);
@@ -148,9 +135,9 @@ TEST_F(PatternFixture, MovementEffectsSpareBossesButTheSlow)
     {
         SCOPED_TRACE(std::string(c.name) + (c.boss ? " boss" : " normal"));
         EnemyBase* enemy = Spawn({2, 10, 0}, Zones::A, c.boss);
-        Run(2);
+        Frames(2);
         (enemy->*c.status)(true, unit);
-        Run(2);
+        Frames(2);
         EXPECT_NEAR(SpeedOver1s(enemy), c.speed, 1e-3f);
         enemy->SetActive(false);
     }
@@ -162,10 +149,10 @@ TEST_F(PatternFixture, OgrePowerSlowsAPoisonedEnemyWithTheLastUnitsParameters)
     unit->slowPower = 0.5f;
     unit->slowTime = 5;
     EnemyBase* enemy = Spawn({2, 10, 0}, Zones::A);
-    Run(2);
+    Frames(2);
     enemy->isPoison = true;
     enemy->Character = unit;
-    Run(2);
+    Frames(2);
     EXPECT_NEAR(SpeedOver1s(enemy), 0.5f, 1e-3f);
 }
 
@@ -173,13 +160,13 @@ TEST_F(PatternFixture, ASecondBindDoesNotExtendTheFirst)
 {
     unit->bindTime = 1;
     EnemyBase* enemy = Spawn({2, 10, 0}, Zones::A);
-    Run(2);
+    Frames(2);
     enemy->BindStatus(true, unit);
-    Run(30);
+    Frames(30);
     enemy->BindStatus(true, unit);
-    Run(20); // 0.85 s into the first bind
+    Frames(20); // 0.85 s into the first bind
     EXPECT_EQ(enemy->moveSpeed, 0);
-    Run(20);
+    Frames(20);
     EXPECT_EQ(enemy->moveSpeed, enemy->originSpeed);
     EXPECT_FALSE(enemy->isBind);
     EXPECT_EQ(enemy->statusList.size(), 1u);
@@ -190,15 +177,15 @@ TEST_F(PatternFixture, IcePicturesAreReused)
 {
     unit->freezeTime = 0.5f;
     EnemyBase* enemy = Spawn({2, 10, 0}, Zones::A);
-    Run(2);
+    Frames(2);
     for (int i = 0; i < 2; ++i)
     {
         enemy->FreezeStatus(true, unit);
-        Run(2);
+        Frames(2);
         GameObject* ice = Objects().Find("FreezeEffect");
         ASSERT_NE(ice, nullptr);
         EXPECT_NEAR(ice->Position().y, enemy->Position().y, 0.05f);
-        Run(40);
+        Frames(40);
         EXPECT_EQ(Objects().Find("FreezeEffect"), nullptr); // hidden again
     }
     int made = 0;
@@ -213,14 +200,14 @@ TEST_F(PatternFixture, WalksAndBobbingPauseWhileTheRewardPanelIsOpen)
     game->commonRewardPanel = panel;
     EnemyBase* enemy = Spawn({2, 10, 0}, Zones::A);
     GameObject* picture = enemy->FindChild("Sprite");
-    Run(2);
+    Frames(2);
     Vec3 at = enemy->Position();
     Vec3 pictureAt = picture->localPosition;
-    Run(90);
+    Frames(90);
     EXPECT_EQ(enemy->Position(), at);
     EXPECT_EQ(picture->localPosition, pictureAt);
     panel->SetActive(false);
-    Run(30);
+    Frames(30);
     EXPECT_LT(enemy->Position().y, at.y - 0.4f);
     EXPECT_NE(picture->localPosition, pictureAt);
 }
@@ -229,17 +216,17 @@ TEST_F(PatternFixture, AWalkEndsWithTheBattlePhaseOrWhenTheEnemyIsGone)
 {
     EnemyBase* first = Spawn({2, 10, 0}, Zones::A);
     EnemyBase* second = Spawn({4, 10, 0}, Zones::A);
-    Run(10);
+    Frames(10);
     first->EnemyKilledEvents(first, nullptr);
     // Reused at once: it must walk at its speed, not twice it.
     first->SetPosition({0, 10, 0});
     patterns->StartRoutine(patterns->Zone_Move(first, Zones::A));
-    Run(2);
+    Frames(2);
     EXPECT_NEAR(SpeedOver1s(first), 1, 1e-3f);
     game->IsBattle = false;
-    Run(2);
+    Frames(2);
     Vec3 secondAt = second->Position();
-    Run(30);
+    Frames(30);
     EXPECT_EQ(second->Position(), secondAt);
 }
 } // namespace

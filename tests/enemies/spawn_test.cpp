@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/support/expect_error_log.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,10 @@ protected:
     SpawnTest()
     {
         Log::SetQuiet(true);
-        stage = Instantiate<StageManager>();
+        {
+            const ExpectErrorLog noStageTable; // no table folder: the tests fill the pool themselves
+            stage = Instantiate<StageManager>();
+        }
         pool = Instantiate<EnemyPool>();
         pool->enemyList = {{Classes::Farmer, 5}, {Classes::WarDancer, 2}};
         pool->stageBoss = {Classes::Farmer, Classes::Wizard, Classes::Pirate};

@@ -1,17 +1,14 @@
 #include "battle/battle_connections.h"
-#include "battle/game_manager.h"
+#include "core/enforce_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_roster.h"
-#include "core/enforce_manager.h"
-#include "platform/engine.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/render.h"
-#include "platform/time.h"
 #include "fight/atk_manager.h"
-#include "units/character_pool.h"
-#include "units/families.h"
 #include "fight/weapon_base.h"
 #include "fight/weapons_pool.h"
+#include "platform/render.h"
+#include "platform/time.h"
+#include "tests/support/battle_fixture.h"
+#include "units/families.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +17,6 @@
 
 namespace
 {
-constexpr float kStep = 1.0f / 60.0f;
-
 // A shot that stays in flight until the wave clears it: the tests count shots, not hits.
 class StayingShot : public WeaponBase
 {
@@ -32,16 +27,13 @@ public:
 class AtkTest : public ::testing::Test
 {
 protected:
-    AtkTest() { _engine = std::make_unique<Engine>(EngineSetup{}, std::make_unique<HeadlessBackend>()); }
-
-    // One pooled copy per family of the deck, the weapons for board levels 2 to 7, and a
-    // scheduler whose battle phase runs.
+    // A fresh battle scene, not started, with one pooled copy per family of the deck and a battle
+    // phase running. Its weapons are the test's own: staying shots for board levels 2 to 7.
     void Battle(std::vector<UnitGroups> deck)
     {
-        Instantiate<EnforceManager>()->characterList = deck;
-        auto* characters = Instantiate<CharacterManager>();
-        characters->characterList = deck;
-        Instantiate<CharacterPool>(1)->Fill(*characters);
+        _scene.reset();
+        _scene = std::make_unique<BattleFixture>();
+        _scene->Build({.deck = deck, .poolSize = 1, .emptyBoard = EmptyBoard{}, .weapons = false});
         auto* weapons = Instantiate<WeaponsPool>();
         weapons->weaponPoolCapacity = 4;
         for (UnitGroups family : deck)
@@ -52,7 +44,7 @@ protected:
             weapons->weapons.push_back(weapon);
         }
         weapons->Fill();
-        game = Instantiate<GameManager>();
+        game = _scene->game;
         game->IsBattle = true;
         atk = Instantiate<AtkManager>();
         ConnectBattleManagers();
@@ -80,13 +72,9 @@ protected:
         return enemy;
     }
 
-    void Seconds(float s)
-    {
-        for (int i = 0, n = int(std::lround(s / kStep)); i < n; ++i)
-            _engine->Frame(kStep);
-    }
+    void Seconds(float s) { _scene->Seconds(s); }
 
-    std::unique_ptr<Engine> _engine;
+    std::unique_ptr<BattleFixture> _scene;
     GameManager* game = nullptr;
     AtkManager* atk = nullptr;
 };
@@ -212,8 +200,6 @@ TEST_F(AtkTest, CountersAdvanceOnlyWithTheirPower)
     };
     for (const CounterCase& c : cases)
     {
-        _engine.reset();
-        _engine = std::make_unique<Engine>(EngineSetup{}, std::make_unique<HeadlessBackend>());
         Battle({c.family});
         if (c.power)
             EnforceManager::Instance().*c.power = true;
@@ -272,8 +258,6 @@ TEST_F(AtkTest, DarkElfMultiShotsFireSilentlyInOneFrame)
     };
     for (const MultiShotCase& c : cases)
     {
-        _engine.reset();
-        _engine = std::make_unique<Engine>(EngineSetup{}, std::make_unique<HeadlessBackend>());
         Battle({UnitGroups::DarkElf});
         EnforceManager::Instance().darkElfDualAttack = c.dual;
         EnforceManager::Instance().darkElfDoubleAttack = c.doubleFire;
@@ -323,7 +307,7 @@ TEST_F(AtkTest, ASecondSchedulerLeavesTheFirst)
 {
     Battle({UnitGroups::Octopus});
     auto* second = Instantiate<AtkManager>();
-    _engine->Frame(kStep);
+    _scene->Frames(1);
     EXPECT_EQ(AtkManager::Instance, atk);
     (void)second;
 }

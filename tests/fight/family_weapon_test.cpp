@@ -3,8 +3,8 @@
 
 #include "fight/family_weapons.h"
 
-#include "enemies/enemy_base.h"
 #include "core/enforce_manager.h"
+#include "enemies/enemy_base.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/physics.h"

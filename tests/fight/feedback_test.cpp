@@ -1,16 +1,17 @@
+#include "core/enforce_manager.h"
 #include "core/sound_manager.h"
 #include "enemies/enemy_base.h"
-#include "core/enforce_manager.h"
+#include "fight/damage_popup.h"
+#include "fight/dps.h"
+#include "fight/fx_manager.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/render.h"
 #include "platform/store.h"
 #include "platform/time.h"
+#include "tests/support/battle_fixture.h"
 #include "units/character_pool.h"
-#include "fight/damage_popup.h"
-#include "fight/dps.h"
-#include "fight/fx_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,7 @@ constexpr float kStep = 1.0f / 60.0f;
 class FeedbackTest : public ::testing::Test
 {
 protected:
-    FeedbackTest()
-    {
-        auto backend = std::make_unique<HeadlessBackend>();
-        _backend = backend.get();
-        _engine = std::make_unique<Engine>(EngineSetup{}, std::move(backend));
-    }
+    FeedbackTest() { _engine = std::make_unique<Engine>(EngineSetup{}, std::make_unique<HeadlessBackend>()); }
 
     void Frames(int n)
     {
@@ -51,7 +47,6 @@ protected:
         Instantiate<CharacterPool>(1)->Fill(*characters);
     }
 
-    HeadlessBackend* _backend = nullptr;
     std::unique_ptr<Engine> _engine;
 };
 
@@ -266,12 +261,19 @@ TEST_F(FeedbackTest, ResultRowsShowEachFamilysDamageAndClearTheRecord)
     EXPECT_FALSE(store.HasKey("FishmanDPS"));
 }
 
-TEST_F(FeedbackTest, ConsoleShowsTheRecordAndClosesOnATouchElsewhere)
+// The console in its battle scene, not started, among the screen's other buttons.
+struct ConsoleScene : ::testing::Test, BattleFixture
 {
-    Deck({UnitGroups::Orc, UnitGroups::Fishman, UnitGroups::Octopus, UnitGroups::DeathChiller,
-          UnitGroups::Cobra});
+};
+
+TEST_F(ConsoleScene, ShowsTheRecordAndClosesOnATouchElsewhere)
+{
     Prefs().SetInt("OctopusDPS", 2345678);
-    auto* console = Instantiate<DpsConsole>();
+    Build({.deck = {UnitGroups::Orc, UnitGroups::Fishman, UnitGroups::Octopus, UnitGroups::DeathChiller,
+                    UnitGroups::Cobra},
+           .emptyBoard = EmptyBoard{}});
+    auto* console = dynamic_cast<DpsConsole*>(Objects().Find("DpsConsole"));
+    ASSERT_TRUE(console);
     Frames(1);
     EXPECT_EQ(console->unit3DpsText->text, "2.35M");
     EXPECT_EQ(console->unit1DpsText->text, "0");
@@ -290,9 +292,9 @@ TEST_F(FeedbackTest, ConsoleShowsTheRecordAndClosesOnATouchElsewhere)
     // A touch on the panel keeps it; one on the field closes it.
     const auto touch = [&](Vec2 at)
     {
-        _backend->SetPointer({true, at});
+        Backend().SetPointer({true, at});
         Frames(1);
-        _backend->SetPointer({false, at});
+        Backend().SetPointer({false, at});
         Frames(25);
     };
     touch(console->dpsPanel->ViewRect().Center());

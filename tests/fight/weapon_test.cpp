@@ -1,14 +1,14 @@
 // Weapons: the damage and status rules of a hit, the damage-over-time routines, and the pool's
 // rings of weapon copies.
 
-#include "enemies/enemy_base.h"
 #include "core/enforce_manager.h"
+#include "enemies/enemy_base.h"
+#include "fight/weapon_base.h"
+#include "fight/weapons_pool.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
 #include "units/families.h"
-#include "fight/weapon_base.h"
-#include "fight/weapons_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -129,14 +129,14 @@ TEST_F(WeaponTest, DamageCalculatorAppliesEachFamilysRules)
              f.phoenixFreezeDamageBoost = f.phoenixBossDamageBoost = true;
              e.isFreeze = true;
          },
-         185.04f},
+         239.2f}, // 100 x 1.15 frozen x 2 x 1.3 boss x 0.8 resisted
         {"Phoenix, frozen boss, Water", UnitGroups::Phoenix, Reg::Water, true,
          [](EnforceManager& f, EnemyBase& e, CharacterBase&)
          {
              f.phoenixFreezeDamageBoost = f.phoenixBossDamageBoost = true;
              e.isFreeze = true;
          },
-         231.3f},
+         299},
         {"Phoenix changed element, Burn", UnitGroups::Phoenix, Reg::Burn, false,
          [](EnforceManager& f, EnemyBase&, CharacterBase&) { f.phoenixChangeProperty = true; }, 100},
         {"Phoenix boss boost on a normal enemy", UnitGroups::Phoenix, Reg::None, false,
@@ -158,7 +158,7 @@ TEST_F(WeaponTest, DamageCalculatorAppliesEachFamilysRules)
     for (const DamageCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        enforce = Instantiate<EnforceManager>();
+        static_cast<EnforceState&>(*enforce) = {}; // every power back at its default
         auto* target = Instantiate<EnemyBase>("Target", EnemyBase::EnemyClasses::Farmer);
         target->RegistryType = c.resistance;
         target->EnemyType = c.boss ? EnemyBase::EnemyTypes::Boss : EnemyBase::EnemyTypes::Normal;
@@ -179,9 +179,9 @@ TEST_F(WeaponTest, WorkedHitsTruncateAsTheGameShowsThem)
     enemy->isFreeze = true;
     enemy->EnemyType = EnemyBase::EnemyTypes::Boss;
     enemy->RegistryType = Reg::Burn;
-    EXPECT_EQ(std::trunc(weapon->DamageCalculator(100, enemy, unit)), 185);
+    EXPECT_EQ(std::trunc(weapon->DamageCalculator(100, enemy, unit)), 239);
     enemy->RegistryType = Reg::Darkness;
-    EXPECT_EQ(std::trunc(weapon->DamageCalculator(100, enemy, unit)), 231);
+    EXPECT_EQ(std::trunc(weapon->DamageCalculator(100, enemy, unit)), 299);
 }
 
 TEST_F(WeaponTest, OgreBoostIsAFiftyFiftyChanceOnEnemiesWithAStatus)
@@ -280,7 +280,7 @@ TEST_F(WeaponTest, AtkEffectInflictsEachFamilysStatus)
     for (const EffectCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        enforce = Instantiate<EnforceManager>();
+        static_cast<EnforceState&>(*enforce) = {}; // every power back at its default
         EnemyBase* target = Instantiate<EnemyBase>("Target", EnemyBase::EnemyClasses::Farmer);
         target->currentHealth = 1000;
         Family(c.family, c.effect);

@@ -82,7 +82,8 @@ const fs::path kRules = kRoot / "tests/layers/allowed_includes.txt";
 // A throwaway tree with one source file.
 struct Tree
 {
-    fs::path root = fs::temp_directory_path() / ("tilekeep_layers_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::path root = fs::temp_directory_path() /
+                    ("tilekeep_layers_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     Tree(const std::string& file, const std::string& text)
     {
         fs::create_directories((root / file).parent_path());
@@ -95,8 +96,8 @@ struct Tree
 TEST(Layers, EveryGameFolderHasItsPlaceInTheStack)
 {
     const Rules rules = ReadRules(kRules);
-    for (const char* folder : {"platform", "core", "units", "enemies", "fight", "board", "growth", "battle",
-                               "lobby", "app"})
+    for (const char* folder :
+         {"platform", "core", "units", "enemies", "fight", "board", "growth", "battle", "lobby", "app"})
         EXPECT_TRUE(rules.count(folder)) << folder;
     for (const auto& entry : fs::directory_iterator(kRoot))
     {
@@ -105,8 +106,10 @@ TEST(Layers, EveryGameFolderHasItsPlaceInTheStack)
         if (entry.is_directory() && name[0] != '.' && name.rfind("build", 0) != 0 && name != "tests" &&
             name != "bench")
             for (const auto& file : fs::recursive_directory_iterator(entry.path()))
-                hasSources = hasSources || file.path().extension() == ".cpp" || file.path().extension() == ".h";
-        EXPECT_TRUE(!hasSources || rules.count(name)) << name << "/ holds sources but has no place in the stack";
+                hasSources =
+                    hasSources || file.path().extension() == ".cpp" || file.path().extension() == ".h";
+        EXPECT_TRUE(!hasSources || rules.count(name))
+            << name << "/ holds sources but has no place in the stack";
     }
 }
 
@@ -127,7 +130,8 @@ TEST(Layers, AnIncludeAgainstTheStackIsFound)
     const Case cases[] = {
         {"units/a.cpp", "#include \"battle/game_manager.h\"\n", 1},
         {"board/b.h", "#pragma once\n  #  include \"growth/common_reward_manager.h\"\n", 1},
-        {"enemies/c.cpp", "#include \"units/character_base.h\"\n#include \"core/keys.h\"\n#include <vector>\n", 0},
+        {"enemies/c.cpp",
+         "#include \"units/character_base.h\"\n#include \"core/keys.h\"\n#include <vector>\n", 0},
         {"core/d.cpp", "#include \"core/d.h\"\n", 0},
     };
     const Rules rules = ReadRules(kRules);

@@ -1,6 +1,7 @@
 #include "platform/analytics.h"
 
 #include "platform/log.h"
+#include "tests/support/expect_error_log.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -158,6 +159,7 @@ TEST_F(AnalyticsTest, KeysAreMaskedToTheirLastFourCharacters)
 
 TEST_F(AnalyticsTest, CrashReportingForwardsLinesAtOrAboveItsLevel)
 {
+    const ExpectErrorLog errorLinesAreReported;
     const fs::path path = dir / "crash.jsonl";
     {
         CrashReporting crash(path.string(), Now);
@@ -200,6 +202,7 @@ TEST_F(AnalyticsTest, CrashReportingStartsOnceAndMasksItsKey)
 
 TEST_F(AnalyticsTest, CrashReportingCarriesOnWhenItsFileCannotBeWritten)
 {
+    const ExpectErrorLog errorLinesAreReported;
     CrashReporting crash((dir / "missing" / "crash.jsonl").string(), Now);
     crash.Start(DefaultCrashApiKey(), Log::Level::Warning);
     Log::Error("save failed");

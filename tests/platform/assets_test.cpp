@@ -1,6 +1,7 @@
 #include "platform/assets.h"
 
 #include "platform/log.h"
+#include "tests/support/expect_error_log.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,7 @@ TEST_F(AssetsTest, LoadsByPlainNameCsvFirst)
 
 TEST_F(AssetsTest, NamesNeverReachOutsideTheFolder)
 {
+    const ExpectErrorLog refusalsAreLogged;
     fs::path tables = _root / "tables";
     WriteFile(tables / "sub" / "Inner.csv", "inner");
     WriteFile(_root / "Outside.csv", "outside");

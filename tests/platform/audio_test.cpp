@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Recipes, SynthEffects,
                                          EffectCase{"Hit", Hit, 0.12f}, EffectCase{"Whoosh", Whoosh, 0.35f},
                                          EffectCase{"BossHorn", BossHorn, 1.2f + 0.1f + 0.08f},
                                          EffectCase{"SquareCoin", SquareCoin, 0.27f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct EnvelopeCase
 {
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SynthEnvelope,
                                              "ReleaseLongerThanTone", {0.01f, 0.0f, 1.0f, 0.5f}, 0.1f},
                                          EnvelopeCase{"NoDecay", {0.01f, 0.0f, 0.6f, 0.05f}, 0.2f},
                                          EnvelopeCase{"AttackPastRelease", {0.3f, 0.0f, 1.0f, 0.1f}, 0.2f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(SynthEnvelopeLevels, ReachesFullAtAttackEndAndHoldsSustain)
 {
@@ -359,7 +359,7 @@ TEST_P(SynthMusic, LoopIsBarsLongAndSeamless)
 INSTANTIATE_TEST_SUITE_P(Songs, SynthMusic,
                          testing::Values(SongCase{"March", March, true}, SongCase{"Waltz", Waltz, true},
                                          SongCase{"Ragged", Ragged, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(SynthMusicEdges, RaggedLineWrapsItsTailToTheStart)
 {

@@ -7,6 +7,7 @@
 #include "platform/sdl/sdl_draw.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "tests/support/expect_error_log.h"
 
 #include <gtest/gtest.h>
 
@@ -393,6 +394,7 @@ TEST_F(TextTest, RendersVisibleGlyphsAtTheMeasuredSize)
 
 TEST_F(TextTest, MissingFontLogsOnceAndDrawsNothing)
 {
+    const ExpectErrorLog missingFont;
     std::vector<std::string> errors;
     Log::Sink previous = Log::SetSink(
         [&](Log::Level level, std::string_view message)

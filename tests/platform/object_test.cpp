@@ -2,6 +2,7 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "tests/support/expect_error_log.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TransformCase{"scaled", {1, 2, 0}, 0, {2, 3, 1}, {1, 1, 0}, {3, 5, 0}},
                       TransformCase{"turned", {0, 0, 0}, 90, {1, 1, 1}, {1, 0, 0}, {0, 1, 0}},
                       TransformCase{"all", {5, 5, 0}, 180, {2, 2, 1}, {1, 1, 0}, {3, 3, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ObjectFixture, ReparentKeepingWorldPlace)
 {
@@ -136,7 +137,10 @@ TEST_F(ObjectFixture, SceneLoadKeepsSurvivorsAndTheirChildren)
     SceneManager scenes;
     int built = 0;
     scenes.Register("Next", [&] { ++built; });
-    EXPECT_FALSE(scenes.LoadScene("Missing"));
+    {
+        const ExpectErrorLog unknownScene;
+        EXPECT_FALSE(scenes.LoadScene("Missing"));
+    }
     EXPECT_TRUE(scenes.LoadScene("Next"));
     EXPECT_EQ(built, 0) << "a load waits for the end of the frame";
     scenes.ApplyPending([&] { world.DestroyForSceneLoad(); });

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   b.localScale = {1, 1, 1};
                               }},
                       EndCase{"Shrunk", [](GameObject& b) { b.collider()->SetRadius(0.05f); }, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PhysicsFixture, ChangingAShapeThatStillTouchesTellsNobody)
 {

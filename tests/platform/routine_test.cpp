@@ -1,6 +1,7 @@
 #include "platform/object.h"
 #include "platform/routine.h"
 #include "platform/time.h"
+#include "tests/support/expect_error_log.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, RoutineTiming,
                                            TimingCase{"real_zero", WaitKind::Real, 0.0f, 1, 1},
                                            TimingCase{"until_true", WaitKind::Until, 0, 1, 1},
                                            TimingCase{"while_false", WaitKind::While, 0, 0, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 Routine Record(std::vector<std::string>* log, std::string name, int waits)
 {
@@ -356,6 +357,7 @@ Routine AwaitsThrower(int* before, int* after)
 
 TEST_F(RoutineFixture, AnErrorStopsTheWholeRoutine)
 {
+    const ExpectErrorLog thrown;
     int before = 0, after = 0;
     RoutineHandle h = runner.Start(nullptr, AwaitsThrower(&before, &after));
     Frames(3);

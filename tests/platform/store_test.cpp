@@ -1,6 +1,7 @@
 #include "platform/store.h"
 
 #include "platform/log.h"
+#include "tests/support/expect_error_log.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -318,6 +319,7 @@ TEST_F(StoreFileTest, CommittedKeysSurviveSigkill)
 
 TEST_F(StoreFileTest, UnusableSaveIsKeptAsideAndTheStoreStartsFresh)
 {
+    const ExpectErrorLog unusableSaves;
     struct Case
     {
         const char* name;
@@ -408,6 +410,7 @@ TEST_F(StoreFileTest, CreatesMissingFolders)
 
 TEST_F(StoreFileTest, UnwritablePathFallsBackToMemory)
 {
+    const ExpectErrorLog unwritableSaves;
     WriteBytes(_root / "file", "a plain file");
     fs::create_directories(_root / "folder");
     for (fs::path path : {_root / "file" / "sub" / "save.db", _root / "folder"})

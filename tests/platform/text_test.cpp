@@ -50,5 +50,5 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"long_word_alone", "a verylongword b", "a b", "a\nverylongword\nb"},
                       WrapCase{"trailing_space_dropped", "one two ", "one two", "one two"},
                       WrapCase{"empty", "", "x", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 } // namespace

@@ -262,7 +262,7 @@ TEST_F(UnitTest, EnhancementsChangeTheStatisticsAtTheNextSetLevel)
          [](const CharacterBase& u)
          {
              EXPECT_FLOAT_EQ(u.slowPower, 0.55f);
-             EXPECT_EQ(u.effectChance, 15);
+             EXPECT_EQ(u.effectChance, 35) << "the power raises the freeze chance";
              EXPECT_FLOAT_EQ(u.slowTime, 1.5f);
          }},
         {"beholder stacks", UnitGroups::Beholder, 1,
@@ -276,7 +276,7 @@ TEST_F(UnitTest, EnhancementsChangeTheStatisticsAtTheNextSetLevel)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        enforce = Instantiate<EnforceManager>();
+        static_cast<EnforceState&>(*enforce) = {}; // every power back at its default
         CharacterBase* unit = Unit(c.group, c.pieceLevel, 2);
         c.take(*enforce);
         unit->SetLevel(2);
@@ -436,10 +436,14 @@ TEST_F(UnitTest, PortraitsFollowTheCollectionLevel)
     for (const Case& c : cases)
     {
         auto* unit = static_cast<FamilyUnit*>(MakeFamilyUnit(c.group));
-        EXPECT_EQ(unit->GetBasicSprite(), unit->levelSprites[0]);
+        // The portraits are the board pictures without the board level's numeral.
+        ASSERT_EQ(unit->portraitSprites.size(), unit->levelSprites.size());
+        for (size_t i = 0; i < unit->levelSprites.size(); ++i)
+            EXPECT_NE(unit->portraitSprites[i], unit->levelSprites[i]);
+        EXPECT_EQ(unit->GetBasicSprite(), unit->portraitSprites[0]);
         for (size_t i = 0; i < c.boardPictureByCollectionLevel.size(); ++i)
             EXPECT_EQ(unit->GetSpriteForLevel(static_cast<int>(i) + 1),
-                      unit->levelSprites[c.boardPictureByCollectionLevel[i] - 1])
+                      unit->portraitSprites[c.boardPictureByCollectionLevel[i] - 1])
                 << UnitGroupName(c.group) << " collection level " << i + 1;
     }
 }
@@ -544,7 +548,7 @@ TEST_F(UnitTest, DetectionAreasFollowFamilyAndEnhancements)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        enforce = Instantiate<EnforceManager>();
+        static_cast<EnforceState&>(*enforce) = {}; // every power back at its default
         c.take(*enforce);
         CharacterBase* unit = MakeFamilyUnit(c.group);
         unit->SetPosition(Vec3(at));

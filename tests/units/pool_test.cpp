@@ -1,12 +1,12 @@
 // The battle's unit pool: the deck it copies, the hidden copies, the two lists and the draw, and
 // how a unit goes back.
 
-#include "units/selected_unit_holder.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/rng.h"
 #include "platform/store.h"
 #include "units/character_pool.h"
+#include "units/selected_unit_holder.h"
 
 #include <gtest/gtest.h>
 

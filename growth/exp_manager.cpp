@@ -1,0 +1,91 @@
+#include "growth/exp_manager.h"
+
+#include "core/enforce_manager.h"
+#include "core/save_keys.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/store.h"
+#include "platform/ui.h"
+
+#include <string>
+
+namespace
+{
+// Each level up to this one raises the threshold; after it the threshold stays.
+constexpr int kLastGrowingLevel = 20;
+constexpr int kLevelUpPointStep = 6;
+constexpr float kBarTime = 0.5f;
+} // namespace
+
+ExpManager::ExpManager() : GameObject("ExpManager") {}
+
+ExpManager::~ExpManager() {}
+
+void ExpManager::HandleEnemyKilled(EnemyBase::KillReasons reason)
+{
+    if (reason != EnemyBase::KillReasons::ByPlayer)
+        return;
+    CountKill(float(EnforceManager::Instance().expPercentage));
+}
+
+void ExpManager::CountKill(float expPercentage)
+{
+    // The bonus grows with what is already collected, not with the kill's own point.
+    expPoint = expPoint + expPoint * (expPercentage / 100) + 1;
+    if (expPoint >= float(levelUpPoint))
+    {
+        // The excess is lost.
+        expPoint = 0;
+        level += 1;
+        if (level <= kLastGrowingLevel)
+            levelUpPoint += kLevelUpPointStep;
+        StartRoutine(LevelUpReward());
+    }
+    // The bar slides from where it stands, down to empty after a level-up.
+    ShowLevel();
+    if (Slider* bar = expBar)
+        _barTween = DoFloat(
+            bar->Value(), expPoint, kBarTime, [bar](float v) { bar->SetValueWithoutNotify(v); }, bar);
+}
+
+void ExpManager::SaveExp() const
+{
+    Store& store = Prefs();
+    store.SetInt(SaveKeys::InGameLevel, level);
+    store.SetInt(SaveKeys::LevelUpPoint, levelUpPoint);
+    store.SetFloat(SaveKeys::ExpPoint, expPoint);
+    store.Save();
+}
+
+void ExpManager::LoadExp()
+{
+    const Store& store = Prefs();
+    level = store.GetInt(SaveKeys::InGameLevel, 0);
+    // As for a fresh battle: a default of 0 would raise the level at every kill.
+    levelUpPoint = store.GetInt(SaveKeys::LevelUpPoint, kFirstLevelUpPoint);
+    expPoint = store.GetFloat(SaveKeys::ExpPoint, 0);
+    ShowBar();
+}
+
+void ExpManager::ShowBar()
+{
+    ShowLevel();
+    if (expBar)
+        expBar->SetValueWithoutNotify(expPoint);
+}
+
+void ExpManager::ShowLevel()
+{
+    _barTween.Kill();
+    if (expBar)
+        expBar->maxValue = float(levelUpPoint);
+    if (levelText)
+        levelText->text = "Lv " + std::to_string(level);
+}
+
+Routine ExpManager::LevelUpReward()
+{
+    levelUpRewards += 1;
+    Log::Info("level up: " + std::to_string(level));
+    co_return;
+}
