@@ -207,26 +207,31 @@ json AudioState()
     return sources;
 }
 
-bool PanelShown(const Ui& ui, const std::string& name)
+bool Named(const std::vector<Widget*>& panels, const std::string& name)
 {
-    for (Widget* p : ui.ShownPanels())
-        if (name.empty() || p->name == name)
+    for (Widget* p : panels)
+        if (p->name == name)
             return true;
     return false;
 }
 
+bool PanelShown(const Ui& ui, const std::string& name)
+{
+    return Named(ui.ShownPanels(), name);
+}
+
 // A shown panel that takes the pointer; a card that only tells (the enemy introduction) leaves the
 // board to the player.
-bool BlockingPanelShown(const Ui& ui)
+bool AnyBlocking(const std::vector<Widget*>& panels)
 {
-    for (Widget* p : ui.ShownPanels())
+    for (Widget* p : panels)
         if (p->raycastTarget)
             return true;
     return false;
 }
 
-// The puzzle phase with a quiet board that takes the player's input.
-bool Idle(const Ui& ui)
+// The puzzle phase with a quiet board that takes the player's input; shownPanels as the UI has them.
+bool Idle(const std::vector<Widget*>& shownPanels)
 {
     // A settle cycle may still run beside the one that freed the input, and a wave's end is done
     // only once its refilled board has been saved: wait for both.
@@ -234,7 +239,7 @@ bool Idle(const Ui& ui)
            SwipeManager::Instance && !SwipeManager::Instance->isBusy && !SpawnManager::Lock.Held() &&
            CountManager::Instance && CountManager::Instance->CanMove() &&
            !(CommonRewardManager::Instance && CommonRewardManager::Instance->isOpenBox) &&
-           !BlockingPanelShown(ui);
+           !AnyBlocking(shownPanels);
 }
 
 bool IsStateCondition(const std::string& c)
@@ -414,7 +419,9 @@ private:
         for (int frames = 0; frames < maxFrames; ++frames)
         {
             const Ui& ui = _engine.ui();
-            bool cleared = PanelShown(ui, "StageClearPanel"), lost = PanelShown(ui, "LosePanel");
+            // Once a frame: the UI looks through every object for its panels.
+            std::vector<Widget*> panels = ui.ShownPanels();
+            bool cleared = Named(panels, "StageClearPanel"), lost = Named(panels, "LosePanel");
             if (cleared || lost || (maxWaves > 0 && summary.WavesDone() >= maxWaves))
             {
                 // The last line says how the stage ended.
@@ -430,8 +437,11 @@ private:
                 break;
             }
             if (_engine.scenes().ActiveScene() == kSelectScene)
+            {
                 _engine.ui().PressButton("StartButton");
-            if (Idle(ui))
+                panels = ui.ShownPanels(); // the press may have opened one
+            }
+            if (Idle(panels))
                 if (auto move = ChooseMove(ReadAutoBoard(), EnforceManager::Instance().diagonalMovement))
                 {
                     Swipe(move->x, move->y, {static_cast<float>(move->dx), static_cast<float>(move->dy)});
@@ -465,7 +475,7 @@ private:
         if (w[1] == "panel")
             return PanelShown(_engine.ui(), w[2]);
         if (w[1] == "idle")
-            return Idle(_engine.ui());
+            return Idle(_engine.ui().ShownPanels());
         if (w[1] == "puzzle" || w[1] == "battle")
             return Phase() == w[1];
         if (w[1] == "lost")

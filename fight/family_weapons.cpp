@@ -43,6 +43,13 @@ EnemyBase* EnemyOf(GameObject& other)
 {
     return other.tag == "Enemy" ? dynamic_cast<EnemyBase*>(&other) : nullptr;
 }
+
+// What the unit detects now; nothing without a unit (the extra Berserker weapon).
+const std::vector<GameObject*>& DetectedBy(CharacterBase* unit)
+{
+    static const std::vector<GameObject*> none;
+    return unit ? unit->DetectEnemies() : none;
+}
 } // namespace
 
 Routine FixedTargetWeapon::UseWeapon()
@@ -123,7 +130,7 @@ Routine GuidedWeapon::UseWeapon()
     co_await WeaponBase::UseWeapon();
     while (shot == _shot && isInUse)
     {
-        _enemyTransforms = characterBase ? characterBase->DetectEnemies() : std::vector<GameObject*>{};
+        _enemyTransforms = DetectedBy(characterBase);
         if (_enemyTransforms.empty())
         {
             StopUseWeapon(this);
@@ -139,8 +146,7 @@ Routine VerticalWeapon::UseWeapon()
     const int shot = ++_shot;
     co_await WeaponBase::UseWeapon();
     const float reach = Distance, speed = Speed;
-    const std::vector<GameObject*> enemies =
-        characterBase ? characterBase->DetectEnemies() : std::vector<GameObject*>{};
+    const std::vector<GameObject*>& enemies = DetectedBy(characterBase);
     if (enemies.empty() || speed <= 0)
     {
         StopUseWeapon(this);
@@ -209,7 +215,7 @@ Routine BeholderWeapon::Flight(int shot)
     {
         if (!isInUse || shot != _shot)
             co_return;
-        _enemyTransforms = characterBase ? characterBase->DetectEnemies() : std::vector<GameObject*>{};
+        _enemyTransforms = DetectedBy(characterBase);
         if (_enemyTransforms.empty())
         {
             StopUseWeapon(this);
@@ -228,7 +234,7 @@ Routine BeholderWeapon::Flight(int shot)
             StopUseWeapon(this);
             co_return;
         }
-        _enemyTransforms = Candidates();
+        FindCandidates();
         if (_enemyTransforms.empty())
         {
             StopUseWeapon(this);
@@ -239,24 +245,34 @@ Routine BeholderWeapon::Flight(int shot)
     }
 }
 
-std::vector<GameObject*> BeholderWeapon::Candidates()
+void BeholderWeapon::FindCandidates()
 {
-    std::vector<GameObject*> found;
+    std::vector<GameObject*>& found = _enemyTransforms;
     if (_bounceCount == 0)
-        found = characterBase ? characterBase->DetectEnemies() : std::vector<GameObject*>{};
+        found = DetectedBy(characterBase);
     else
-        for (Collider* hit : Physics2D().OverlapCircleAll(Position().xy(), kBounceSearchRadius))
+    {
+        found.clear();
+        Physics2D().OverlapCircleAll(Position().xy(), kBounceSearchRadius, _bounceHits);
+        for (Collider* hit : _bounceHits)
         {
             EnemyBase* enemy = EnemyOf(hit->Owner());
             if (enemy && std::find(HitEnemy.begin(), HitEnemy.end(), enemy) == HitEnemy.end())
                 found.push_back(enemy);
         }
+    }
+    // Nearest first, ties in the order found. Sorted in place: a stable sort would take a buffer
+    // from the heap at every step of the flight.
     const Vec2 here = Position().xy();
-    std::stable_sort(
-        found.begin(), found.end(),
-        [here](GameObject* a, GameObject* b)
-        { return Vec2::Distance(a->Position().xy(), here) < Vec2::Distance(b->Position().xy(), here); });
-    return found;
+    for (std::size_t i = 1; i < found.size(); ++i)
+    {
+        GameObject* enemy = found[i];
+        const float distance = Vec2::Distance(enemy->Position().xy(), here);
+        std::size_t j = i;
+        for (; j > 0 && distance < Vec2::Distance(found[j - 1]->Position().xy(), here); --j)
+            found[j] = found[j - 1];
+        found[j] = enemy;
+    }
 }
 
 void BeholderWeapon::OnTriggerEnter(GameObject& other)
