@@ -140,8 +140,9 @@ public:
 
 private:
     void SetHpBarValue(float value);
-    // The step every status call shares; the status flag is already set, wasActive is its value before.
-    bool RecordStatus(bool value, bool wasActive, CharacterBase* characterBase,
+    // The step every status call shares: sets the flag, records the unit's family once per active
+    // status; true when a unit applied it.
+    bool RecordStatus(bool& flag, bool value, CharacterBase* characterBase,
                       std::map<CharacterBase*, UnitGroups>& is);
     // Starts the damage over time and the flicker while the status holds.
     void StartDamageOverTime(const bool& flag, Routine (EnemyBase::*effect)(CharacterBase*),

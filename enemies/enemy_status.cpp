@@ -157,9 +157,10 @@ float DamageAgainst(float damage, EnemyBase& target, CharacterBase& attacker, Ra
     return damage;
 }
 
-bool EnemyBase::RecordStatus(bool value, bool wasActive, CharacterBase* characterBase,
+bool EnemyBase::RecordStatus(bool& flag, bool value, CharacterBase* characterBase,
                              std::map<CharacterBase*, UnitGroups>& is)
 {
+    const bool wasActive = std::exchange(flag, value);
     if (!value || !characterBase)
         return false;
     is[characterBase] = characterBase->unitGroup;
@@ -184,52 +185,44 @@ void EnemyBase::StartDamageOverTime(const bool& flag, Routine (EnemyBase::*effec
 
 void EnemyBase::BindStatus(bool value, CharacterBase* characterBase)
 {
-    const bool was = std::exchange(isBind, value);
-    RecordStatus(value, was, characterBase, IsBind);
+    RecordStatus(isBind, value, characterBase, IsBind);
 }
 
 void EnemyBase::SlowStatus(bool value, CharacterBase* characterBase)
 {
-    const bool was = std::exchange(isSlow, value);
-    RecordStatus(value, was, characterBase, IsSlow);
+    RecordStatus(isSlow, value, characterBase, IsSlow);
 }
 
 void EnemyBase::KnockBackStatus(bool value, CharacterBase* characterBase)
 {
-    const bool was = std::exchange(isKnockBack, value);
-    RecordStatus(value, was, characterBase, IsKnockBack);
+    RecordStatus(isKnockBack, value, characterBase, IsKnockBack);
 }
 
 void EnemyBase::FreezeStatus(bool value, CharacterBase* characterBase)
 {
-    const bool was = std::exchange(isFreeze, value);
-    RecordStatus(value, was, characterBase, IsFreeze);
+    RecordStatus(isFreeze, value, characterBase, IsFreeze);
 }
 
 void EnemyBase::StunStatus(bool value, CharacterBase* characterBase)
 {
-    const bool was = std::exchange(isStun, value);
-    RecordStatus(value, was, characterBase, IsStun);
+    RecordStatus(isStun, value, characterBase, IsStun);
 }
 
 void EnemyBase::PoisonStatus(bool value, CharacterBase* characterBase)
 {
-    const bool was = std::exchange(isPoison, value);
-    if (RecordStatus(value, was, characterBase, IsPoison))
+    if (RecordStatus(isPoison, value, characterBase, IsPoison))
         StartDamageOverTime(isPoison, &EnemyBase::PoisonEffect, characterBase, kPoisonFlicker);
 }
 
 void EnemyBase::BurnStatus(bool value, CharacterBase* characterBase)
 {
-    const bool was = std::exchange(isBurn, value);
-    if (RecordStatus(value, was, characterBase, IsBurn))
+    if (RecordStatus(isBurn, value, characterBase, IsBurn))
         StartDamageOverTime(isBurn, &EnemyBase::BurningEffect, characterBase, kBleedFlicker);
 }
 
 void EnemyBase::BleedStatus(bool value, CharacterBase* characterBase)
 {
-    const bool was = std::exchange(isBleed, value);
-    if (RecordStatus(value, was, characterBase, IsBleed))
+    if (RecordStatus(isBleed, value, characterBase, IsBleed))
         StartDamageOverTime(isBleed, &EnemyBase::BleedEffect, characterBase, kBleedFlicker);
 }
 
