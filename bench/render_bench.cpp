@@ -44,6 +44,7 @@ void BM_WindowFrame48Units(benchmark::State& state)
         draw();
     }
     const int64_t uploadsBefore = window->draw().Uploads();
+    const int64_t stretchesBefore = window->draw().Stretches();
     std::vector<double> frameMicros;
     frameMicros.reserve(kFightTimedFrames);
     size_t items = 0;
@@ -63,6 +64,7 @@ void BM_WindowFrame48Units(benchmark::State& state)
     ReportFrames(state, frameMicros);
     const double frames = double(state.iterations());
     state.counters["uploads_per_frame"] = double(window->draw().Uploads() - uploadsBefore) / frames;
+    state.counters["stretches_per_frame"] = double(window->draw().Stretches() - stretchesBefore) / frames;
     state.counters["textures_cached"] = double(window->draw().CachedTextures());
     state.counters["items_per_frame"] = double(items) / frames;
 }

@@ -87,6 +87,9 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer) : _renderer(renderer) {}
 
 SdlDraw::~SdlDraw()
 {
+    for (auto& [key, stretched] : _stretched)
+        if (stretched.texture)
+            SDL_DestroyTexture(stretched.texture);
     for (auto& [id, cached] : _textures)
         for (SDL_Texture* texture : cached.levels)
             if (texture)
@@ -139,6 +142,58 @@ Bitmap HalveBitmap(const Bitmap& source)
     return half;
 }
 
+// A picture halved level times, its clear pixels coloured from their neighbours.
+static Bitmap LevelPixels(const Picture& picture, int level)
+{
+    Bitmap pixels = picture.bitmap();
+    for (int i = 0; i < level; ++i)
+        pixels = HalveBitmap(pixels);
+    return BleedEdges(pixels);
+}
+
+size_t SdlDraw::StretchKeyHash::operator()(const StretchKey& k) const
+{
+    size_t h = std::hash<uint64_t>()(k.id);
+    for (int v : {k.level, k.x, k.y, k.w, k.h, k.width, k.height})
+        h = h * 1000003u ^ static_cast<size_t>(v);
+    return h;
+}
+
+SDL_Texture* SdlDraw::StretchedFor(const DrawItem& item, const StretchKey& key)
+{
+    auto [it, added] = _stretched.try_emplace(key);
+    StretchedTexture& stretched = it->second;
+    bool seenLastFrame = stretched.lastFrame == _frame - 1;
+    stretched.lastFrame = _frame;
+    if (stretched.texture || added || !seenLastFrame)
+        return stretched.texture;
+    // The part is cut out first, as SDL's own scaled copy does, so its edges sample only the part.
+    Bitmap level = LevelPixels(*item.picture, key.level);
+    Bitmap part(key.w, key.h);
+    for (int y = 0; y < key.h; ++y)
+        for (int x = 0; x < key.w; ++x)
+            part.Set(x, y, level.Get(key.x + x, key.y + y));
+    Bitmap sized(key.width, key.height);
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(part.Data(), part.Width(), part.Height(), 32,
+                                                           part.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(sized.Data(), sized.Width(), sized.Height(), 32,
+                                                         sized.Width() * 4, SDL_PIXELFORMAT_RGBA32);
+    bool stretchedOk = from && to && SDL_SoftStretchLinear(from, nullptr, to, nullptr) == 0;
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    if (!stretchedOk)
+        return nullptr;
+    SDL_Texture* texture =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.width, key.height);
+    if (!texture)
+        return nullptr;
+    ++_stretches;
+    SDL_UpdateTexture(texture, nullptr, sized.Data(), sized.Width() * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    stretched.texture = texture;
+    return texture;
+}
+
 SDL_Texture* SdlDraw::TextureFor(const DrawItem& item, int level)
 {
     auto [it, added] = _textures.try_emplace(item.picture->Id());
@@ -153,10 +208,7 @@ SDL_Texture* SdlDraw::TextureFor(const DrawItem& item, int level)
         cached.levels.resize(static_cast<size_t>(level) + 1);
     if (cached.levels[level] || cached.failed)
         return cached.levels[level];
-    Bitmap pixels = item.picture->bitmap();
-    for (int i = 0; i < level; ++i)
-        pixels = HalveBitmap(pixels);
-    pixels = BleedEdges(pixels);
+    Bitmap pixels = LevelPixels(*item.picture, level);
     ++_uploads;
     SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                              pixels.Width(), pixels.Height());
@@ -186,6 +238,17 @@ void SdlDraw::EvictUnused()
                 if (texture)
                     SDL_DestroyTexture(texture);
             it = _textures.erase(it);
+        }
+        else
+            ++it;
+    }
+    for (auto it = _stretched.begin(); it != _stretched.end();)
+    {
+        if (!_textures.contains(it->first.id) || _frame - it->second.lastFrame > kEvictAfterFrames)
+        {
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            it = _stretched.erase(it);
         }
         else
             ++it;
@@ -231,6 +294,21 @@ void SdlDraw::Draw(const DrawList& list, int outputWidth, int outputHeight)
         Vec2 topLeft = box.ToOutput(item.center - item.size / 2);
         OutputQuad quad = PlaceQuad(topLeft, size, src.w, src.h, item.rotation);
         SDL_FRect dst{quad.x, quad.y, quad.width, quad.height};
+        // The software renderer cuts the size to whole pixels; a sprite scaled there is scaled once.
+        int drawnWidth = static_cast<int>(quad.width), drawnHeight = static_cast<int>(quad.height);
+        // Not flipped ones: SDL flips and scales those in one pass, filtering a little differently.
+        if (item.rotation == 0 && !item.flipX && !item.flipY &&
+            (drawnWidth != src.w || drawnHeight != src.h) && drawnWidth > 0 && drawnHeight > 0)
+        {
+            StretchKey key{item.picture->Id(), level, src.x, src.y, src.w, src.h, drawnWidth, drawnHeight};
+            if (SDL_Texture* stretched = StretchedFor(item, key))
+            {
+                texture = stretched;
+                src = {0, 0, drawnWidth, drawnHeight};
+                dst.w = static_cast<float>(drawnWidth);
+                dst.h = static_cast<float>(drawnHeight);
+            }
+        }
         SDL_SetTextureColorMod(texture, ToByte(item.tint.r), ToByte(item.tint.g), ToByte(item.tint.b));
         SDL_SetTextureAlphaMod(texture, ToByte(item.tint.a));
         int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);

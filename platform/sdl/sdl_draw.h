@@ -65,6 +65,8 @@ public:
     // Pictures turned into textures so far; steady frames should add none.
     int64_t Uploads() const { return _uploads; }
     size_t CachedTextures() const { return _textures.size(); }
+    // Copies stretched to a drawn size so far; a steady sprite adds one on its second frame only.
+    int64_t Stretches() const { return _stretches; }
 
 private:
     // A picture's textures: the picture itself and, made when first drawn that small, copies of
@@ -77,13 +79,34 @@ private:
         bool failed = false;
         int64_t lastFrame = 0;
     };
+    // A part of a picture already stretched to the whole pixels it is drawn at, so a steady sprite
+    // is copied instead of scaled every frame. Made once the same size is asked for on two frames
+    // running, so a size that changes every frame (a tween) makes none.
+    struct StretchKey
+    {
+        uint64_t id = 0;
+        int level = 0, x = 0, y = 0, w = 0, h = 0, width = 0, height = 0;
+        bool operator==(const StretchKey&) const = default;
+    };
+    struct StretchKeyHash
+    {
+        size_t operator()(const StretchKey& k) const;
+    };
+    struct StretchedTexture
+    {
+        SDL_Texture* texture = nullptr;
+        int64_t lastFrame = 0;
+    };
     SDL_Texture* TextureFor(const DrawItem& item, int level);
+    SDL_Texture* StretchedFor(const DrawItem& item, const StretchKey& key);
     void EvictUnused();
 
     SDL_Renderer* _renderer;
     std::unordered_map<uint64_t, CachedTexture> _textures; // by Picture::Id()
+    std::unordered_map<StretchKey, StretchedTexture, StretchKeyHash> _stretched;
     int64_t _frame = 0;
     int64_t _uploads = 0;
+    int64_t _stretches = 0;
 };
 
 // SDL's software renderer drawing into a bitmap: needs no display. Its textures are kept from one

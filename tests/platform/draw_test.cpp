@@ -344,6 +344,58 @@ TEST(RenderOffscreenTest, RotationFlipsAndSubRectangles)
     ExpectNear(At(shot, 320, 480), {0, 0, 0}, "where the bar was", 8);
 }
 
+// A sprite drawn at the same size frame after frame is copied from a copy stretched once; it must
+// look as it did on its first frame, when SDL scaled it.
+TEST(RenderOffscreenTest, SteadyScaledSpritesLookAsOnTheirFirstFrame)
+{
+    // A soft-edged disc with a gradient, so filtering differences would show.
+    Bitmap disc(37, 29);
+    for (int y = 0; y < disc.Height(); ++y)
+        for (int x = 0; x < disc.Width(); ++x)
+        {
+            float dx = (x - 18) / 18.0f, dy = (y - 14) / 14.0f;
+            float alpha = Clamp01((1 - (dx * dx + dy * dy)) * 3);
+            disc.Blend(x, y, Color{x / 37.0f, y / 29.0f, 0.5f, 1}, alpha);
+        }
+    PictureRef picture = MakePicture(disc);
+    struct Case
+    {
+        const char* what;
+        void (*change)(DrawItem&);
+    };
+    const Case cases[] = {
+        {"enlarged", [](DrawItem&) {}},
+        {"shrunk, between pixels",
+         [](DrawItem& i) {
+             i.size = {23.3f, 17.6f}, i.center = {100.4f, 200.7f};
+         }},
+        {"tinted, half clear",
+         [](DrawItem& i) {
+             i.tint = {1, 0.5f, 0.2f, 0.5f};
+         }},
+        {"flipped", [](DrawItem& i) { i.flipX = true, i.flipY = true; }},
+        {"turned", [](DrawItem& i) { i.rotation = 30; }},
+        {"a part", [](DrawItem& i) { i.u0 = 0.25f, i.v1 = 0.5f; }},
+        {"half outside",
+         [](DrawItem& i) {
+             i.center = {10, 480};
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        DrawList list{Color::Hex(0x203040), {}};
+        DrawItem item = Square(picture, {270, 480}, {150.5f, 90.2f});
+        c.change(item);
+        list.items.push_back(item);
+        OffscreenRenderer renderer(540, 960);
+        Bitmap first = renderer.Draw(list);
+        renderer.Draw(list);
+        const Bitmap& steady = renderer.Draw(list);
+        ImageDifference d = CompareBitmaps(first, steady, 0);
+        EXPECT_EQ(d.fractionDifferent, 0) << c.what << ": max " << d.maxChannel;
+    }
+}
+
 class TextTest : public ::testing::Test
 {
 protected:
