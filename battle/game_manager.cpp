@@ -67,12 +67,15 @@ Routine GameManager::LoadGame()
     // The tutorial battle comes later; until then every battle is a normal one.
     // Before the grid is built, so that its first tiles are the stage's too.
     ShowStage();
-    GridManager::Instance->GenerateInitialGrid(Prefs().GetInt(SaveKeys::GridHeight, 6));
+    GridManager::Instance->GenerateInitialGrid(
+        ReadRangedInt(Prefs(), SaveKeys::GridHeight, 6, SaveKeys::GridHeightRange));
     if (Prefs().HasKey(SaveKeys::UnitState))
     {
         StartRoutine(SpawnManager::LoadGameState());
         // The enhancement record is restored once it is saved.
-        CountManager::Instance->Initialize(Prefs().GetInt(SaveKeys::MoveCount, 0));
+        // Missing reads as none left, as it always has; a value out of range as a fresh wave's moves.
+        CountManager::Instance->Initialize(
+            ReadRangedInt(Prefs(), SaveKeys::MoveCount, 0, SaveKeys::MoveCountRange, kNormalWaveMoves));
         if (ExpManager::Instance)
             ExpManager::Instance->LoadExp();
         if (CastleManager::Instance)
@@ -92,7 +95,8 @@ Routine GameManager::LoadGame()
     // Every battle starts at normal speed.
     speedUp = true;
     GameSpeedSelect();
-    Analytics().LogEvent("stage_play", "play", Prefs().GetInt(SaveKeys::LatestStage, 1));
+    Analytics().LogEvent("stage_play", "play",
+                         ReadRangedInt(Prefs(), SaveKeys::LatestStage, 1, SaveKeys::LatestStageRange));
     co_await NextFrame();
 }
 
@@ -147,7 +151,7 @@ Routine GameManager::ContinueOrLose()
         LoseGame();
     else
     {
-        Prefs().SetInt(SaveKeys::VictoryValue, Prefs().GetInt(SaveKeys::VictoryValue, 0) + 1);
+        AddToCounter(Prefs(), SaveKeys::VictoryValue, 1);
         StageManager* stage = StageManager::Instance;
         if (stage)
             stage->SaveClearWave();

@@ -115,7 +115,7 @@ int GridWidth()
 int GridHeight()
 {
     return GridManager::Instance ? GridManager::Instance->gridHeight
-                                 : Prefs().GetInt(SaveKeys::GridHeight, 6);
+                                 : ReadRangedInt(Prefs(), SaveKeys::GridHeight, 6, SaveKeys::GridHeightRange);
 }
 
 std::string_view Trim(std::string_view s)

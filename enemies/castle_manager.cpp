@@ -132,8 +132,12 @@ void CastleManager::SaveCastleHp()
 
 void CastleManager::LoadCastleHp()
 {
-    HpPoint = Prefs().GetFloat(SaveKeys::CastleHp, 0);
     MaxHpPoint = EnforceManager::Instance().castleMaxHp + baseCastleHp;
+    // Missing reads as a fallen castle, as it always has; a value out of range as a whole one.
+    const Store& store = Prefs();
+    HpPoint = store.HasKey(SaveKeys::CastleHp)
+                  ? ReadRangedFloat(store, SaveKeys::CastleHp, MaxHpPoint, 0, SaveKeys::CastleHpCap)
+                  : 0;
     ShowBar(HpPoint);
     UpdateHpText();
 }

@@ -36,7 +36,7 @@ void StartStage()
 
 int MainPanelSelectStage()
 {
-    return Prefs().GetInt(SaveKeys::LatestStage, 1);
+    return ReadRangedInt(Prefs(), SaveKeys::LatestStage, 1, SaveKeys::LatestStageRange);
 }
 
 void BuildSelectScene()

@@ -181,6 +181,17 @@ INSTANTIATE_TEST_SUITE_P(Args, SimBadArgument,
                                            BadArgs{"unknown_scene", "sim --scene Nowhere"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+TEST_F(SimTest, AMissingAssetsFolderIsNamedAndNothingRuns)
+{
+    const std::string nowhere = (dir / "nowhere").string();
+    ::setenv("TILEKEEP_ASSETS", nowhere.c_str(), 1);
+    RunResult r = Run("sim", "dump\n");
+    ::unsetenv("TILEKEEP_ASSETS");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(nowhere), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+}
+
 TEST_F(SimTest, HelpAndVersion)
 {
     RunResult help = Run("--help", "");
