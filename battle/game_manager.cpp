@@ -177,9 +177,29 @@ Routine GameManager::ContinueOrLose()
 
 void GameManager::SetWaveMoves(int moves)
 {
+    // Saved with the wave's snapshot, once its board is ready.
     moveCount = moves;
-    Prefs().SetInt(SaveKeys::MoveCount, moves);
     CountManager::Instance->Initialize(moves);
+}
+
+void GameManager::SaveWaveSnapshot()
+{
+    Store& store = Prefs();
+    store.SetString(SaveKeys::UnitState, SpawnManager::UnitStateText());
+    // The permanent extra moves are added again by every phase start, a resumed one included.
+    const int permanent = EnforceManager::Instance().permanentIncreaseMovementCount;
+    const int moves = CountManager::Instance ? CountManager::Instance->TotalMoveCount : 0;
+    store.SetInt(SaveKeys::MoveCount, std::max(0, moves - permanent));
+    if (GridManager::Instance)
+        store.SetInt(SaveKeys::GridHeight, GridManager::Instance->gridHeight);
+    if (StageManager::Instance)
+        StageManager::Instance->SaveProgressWave();
+    if (CastleManager::Instance)
+        CastleManager::Instance->SaveCastleHp();
+    if (ExpManager::Instance)
+        ExpManager::Instance->SaveExp();
+    // The enhancement record joins the snapshot once it is saved.
+    store.Save();
 }
 
 Routine GameManager::WaitForPanelToClose()
@@ -198,16 +218,13 @@ Routine GameManager::InitializeWave()
     isInitWave = true;
     co_await WaitForPanelToClose();
     Time().timeScale = 1;
-    if (ExpManager::Instance)
-        ExpManager::Instance->SaveExp();
-    // The enhancement record is saved here once it exists.
+    // The castle is saved after the recovery, with the wave's snapshot, so a battle resumed from
+    // this wave keeps it.
     if (CastleManager* castle = CastleManager::Instance)
     {
         if (EnforceManager::Instance().recoveryCastle)
             castle->RecoverCastleHp();
         castle->TookDamageLastWave = false;
-        // Saved after the recovery, so a battle resumed from this wave keeps it.
-        castle->SaveCastleHp();
     }
     if (BackGroundManager* background = BackGroundManager::Instance)
         background->StartRoutine(background->ChangePuzzleSize());

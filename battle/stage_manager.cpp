@@ -188,9 +188,15 @@ void StageManager::SaveClearWave()
         // The wave's coins and unit pieces come with the stage clear rewards.
         currentWave += 1;
     }
-    store.SetInt(SaveKeys::StageKey(latestStage, SaveKeys::ProgressWaveSuffix), currentWave);
+    // The wave to fight is saved with the wave's snapshot, once its board is ready: saved alone,
+    // a kill before that would resume the next wave on this wave's board.
     store.Save();
     UpdateWaveText();
+}
+
+void StageManager::SaveProgressWave()
+{
+    Prefs().SetInt(SaveKeys::StageKey(latestStage, SaveKeys::ProgressWaveSuffix), currentWave);
 }
 
 void StageManager::StageClear()

@@ -275,14 +275,8 @@ Routine SpawnManager::PositionUpCharacterObject()
     }
     hold.Release();
 
-    if (takeWaveStart && takeWaveStart())
-    {
-        SaveUnitState();
-        // The permanent extra moves are added again by every phase start, a resumed one included.
-        const int permanent = EnforceManager::Instance().permanentIncreaseMovementCount;
-        const int moveCount = CountManager::Instance ? CountManager::Instance->TotalMoveCount : 0;
-        Prefs().SetInt(SaveKeys::MoveCount, std::max(0, moveCount - permanent));
-    }
+    if (onQuietBoard)
+        onQuietBoard();
     co_await NextFrame();
 }
 
@@ -520,11 +514,8 @@ void SpawnManager::TriggerOnMatchFound()
             handler();
 }
 
-void SpawnManager::SaveUnitState()
+std::string SpawnManager::UnitStateText()
 {
-    Store& store = Prefs();
-    if (store.HasKey(SaveKeys::UnitState))
-        store.DeleteKey(SaveKeys::UnitState);
     std::string s;
     for (CharacterBase* unit : UnitsInUse())
     {
@@ -534,8 +525,7 @@ void SpawnManager::SaveUnitState()
         s += std::to_string(int(std::floor(p.x))) + "," + std::to_string(int(std::floor(p.y))) + "," +
              std::to_string(int(std::floor(p.z))) + ";";
     }
-    store.SetString(SaveKeys::UnitState, s);
-    store.Save();
+    return s;
 }
 
 Routine SpawnManager::LoadGameState()

@@ -126,8 +126,8 @@ void CastleManager::RecoverCastleHp()
 
 void CastleManager::SaveCastleHp()
 {
+    // Committed with the rest of the wave's snapshot.
     Prefs().SetFloat(SaveKeys::CastleHp, HpPoint);
-    Prefs().Save();
 }
 
 void CastleManager::LoadCastleHp()

@@ -55,11 +55,11 @@ void ExpManager::CountKill(float expPercentage)
 
 void ExpManager::SaveExp() const
 {
+    // Committed with the rest of the wave's snapshot.
     Store& store = Prefs();
     store.SetInt(SaveKeys::InGameLevel, level);
     store.SetInt(SaveKeys::LevelUpPoint, levelUpPoint);
     store.SetFloat(SaveKeys::ExpPoint, expPoint);
-    store.Save();
 }
 
 void ExpManager::LoadExp()

@@ -287,6 +287,8 @@ TEST_F(StageFixture, SurvivedWavesAreRecordedAndShown)
     stage->SaveClearWave();
     EXPECT_EQ(text->text, "3/20");
     EXPECT_EQ(Prefs().GetInt("4Stage_ClearWave"), 2);
+    EXPECT_EQ(Prefs().GetInt("4Stage_ProgressWave"), 2) << "the next wave comes with its board's snapshot";
+    stage->SaveProgressWave();
     EXPECT_EQ(Prefs().GetInt("4Stage_ProgressWave"), 3);
 }
 
