@@ -10,12 +10,15 @@
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
 #include "core/enforce_manager.h"
+#include "core/enforce_record.h"
+#include "core/power_types.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
 #include "enemies/enemy_spawn_manager.h"
 #include "fight/atk_manager.h"
 #include "growth/common_reward_manager.h"
+#include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
@@ -222,6 +225,41 @@ json Exp()
             {"rewards", exp->levelUpRewards}};
 }
 
+// The powers of this battle: the general fields away from their defaults, and each family's
+// taken level keys.
+json Powers()
+{
+    if (!EnforcePowers::Instance)
+        return nullptr;
+    const EnforceState& e = EnforceManager::Instance();
+    const EnforceState defaults;
+    json general = json::object();
+    for (const GeneralPowerField& f : GeneralPowerFields())
+        std::visit(
+            [&](auto member)
+            {
+                if (e.*member != defaults.*member)
+                    general[f.name] = e.*member;
+            },
+            f.field);
+    if (!e.index.empty())
+        general["index"] = e.index;
+    json families = json::object();
+    for (int f = 0; f < CharacterBase::kFamilyCount; ++f)
+    {
+        json keys = json::array();
+        for (auto [key, on] : e.GetActivatedSkills(UnitGroups(f)))
+            if (on)
+                keys.push_back(key);
+        if (!keys.empty())
+            families[std::string(UnitGroupName(UnitGroups(f)))] = keys;
+    }
+    json icons = json::array();
+    for (const SkillIcon& icon : EnforcePowers::Instance->Icons())
+        icons.push_back({{"type", PowerTypeName(icon.type)}, {"key", icon.key}, {"value", icon.value}});
+    return {{"general", general}, {"families", families}, {"icons", icons}};
+}
+
 json CameraState(const Camera& camera)
 {
     return {{"x", camera.position.x}, {"y", camera.position.y}, {"size", camera.orthographicSize}};
@@ -241,26 +279,31 @@ json AudioState()
     return sources;
 }
 
-bool PanelShown(const Ui& ui, const std::string& name)
+bool Named(const std::vector<Widget*>& panels, const std::string& name)
 {
-    for (Widget* p : ui.ShownPanels())
-        if (name.empty() || p->name == name)
+    for (Widget* p : panels)
+        if (p->name == name)
             return true;
     return false;
 }
 
+bool PanelShown(const Ui& ui, const std::string& name)
+{
+    return Named(ui.ShownPanels(), name);
+}
+
 // A shown panel that takes the pointer; a card that only tells (the enemy introduction) leaves the
 // board to the player.
-bool BlockingPanelShown(const Ui& ui)
+bool AnyBlocking(const std::vector<Widget*>& panels)
 {
-    for (Widget* p : ui.ShownPanels())
+    for (Widget* p : panels)
         if (p->raycastTarget)
             return true;
     return false;
 }
 
-// The puzzle phase with a quiet board that takes the player's input.
-bool Idle(const Ui& ui)
+// The puzzle phase with a quiet board that takes the player's input; shownPanels as the UI has them.
+bool Idle(const std::vector<Widget*>& shownPanels)
 {
     // A settle cycle may still run beside the one that freed the input, and a wave's end is done
     // only once its refilled board has been saved: wait for both.
@@ -268,7 +311,7 @@ bool Idle(const Ui& ui)
            SwipeManager::Instance && !SwipeManager::Instance->isBusy && !SpawnManager::Lock.Held() &&
            CountManager::Instance && CountManager::Instance->CanMove() &&
            !(CommonRewardManager::Instance && CommonRewardManager::Instance->isOpenBox) &&
-           !BlockingPanelShown(ui);
+           !AnyBlocking(shownPanels);
 }
 
 bool IsStateCondition(const std::string& c)
@@ -351,6 +394,10 @@ std::optional<std::string> Validate(const Command& c)
         return count(1) ? std::nullopt : std::optional<std::string>(verb + " takes one argument");
     if (verb == "dump")
         return count(0) ? std::nullopt : std::optional<std::string>("dump takes no argument");
+    if (verb == "grant")
+        return (count(1) || (count(2) && ParseInt(w[2], i))) && ParsePowerType(w[1])
+                   ? std::nullopt
+                   : std::optional<std::string>("grant takes a power type (as written) and [VALUE]");
     if (verb == "autoplay")
         return count(0) || (count(1) && IntIn(w[1], 1, kMaxWaves))
                    ? std::nullopt
@@ -455,7 +502,9 @@ private:
         for (int frames = 0; frames < maxFrames; ++frames)
         {
             const Ui& ui = _engine.ui();
-            bool cleared = PanelShown(ui, "StageClearPanel"), lost = PanelShown(ui, "LosePanel");
+            // Once a frame: the UI looks through every object for its panels.
+            std::vector<Widget*> panels = ui.ShownPanels();
+            bool cleared = Named(panels, "StageClearPanel"), lost = Named(panels, "LosePanel");
             if (cleared || lost || (maxWaves > 0 && summary.WavesDone() >= maxWaves))
             {
                 // The last line says how the stage ended.
@@ -471,8 +520,11 @@ private:
                 break;
             }
             if (_engine.scenes().ActiveScene() == kSelectScene)
+            {
                 _engine.ui().PressButton("StartButton");
-            if (Idle(ui))
+                panels = ui.ShownPanels(); // the press may have opened one
+            }
+            if (Idle(panels))
                 if (auto move = ChooseMove(ReadAutoBoard(), EnforceManager::Instance().diagonalMovement))
                 {
                     Swipe(move->x, move->y, {static_cast<float>(move->dx), static_cast<float>(move->dy)});
@@ -506,7 +558,7 @@ private:
         if (w[1] == "panel")
             return PanelShown(_engine.ui(), w[2]);
         if (w[1] == "idle")
-            return Idle(_engine.ui());
+            return Idle(_engine.ui().ShownPanels());
         if (w[1] == "puzzle" || w[1] == "battle")
             return Phase() == w[1];
         if (w[1] == "lost")
@@ -622,9 +674,29 @@ private:
         {
             Screenshot(c, w[1]);
         }
+        else if (verb == "grant")
+            Grant(c);
         else if (verb == "autoplay")
             return Autoplay(c);
         return SimOk;
+    }
+
+    // Applies the catalogue's first entry of the type as a choice would: with VALUE, or its drawn value.
+    void Grant(const Command& c)
+    {
+        const std::vector<std::string>& w = c.words;
+        Data* data =
+            EnforcePowers::Instance ? EnforcePowers::FindSkillDataByType(*ParsePowerType(w[1])) : nullptr;
+        if (!data)
+            throw ScriptError{c.line,
+                              "no power \"" + w[1] + "\" to grant here (a battle with its catalogue)"};
+        int value = 0;
+        if (w.size() == 3)
+            ParseInt(w[2], value);
+        else
+            value = data->Property().at(0);
+        EnforcePowers::Instance->ApplyPower(*data, value);
+        data->ChosenProperty.reset();
     }
 
     void Screenshot(const Command& c, const std::string& path)
@@ -678,6 +750,7 @@ private:
         d["board"] = Board();
         d["enemies"] = Enemies();
         d["attacks"] = Attacks();
+        d["powers"] = Powers();
         d["camera"] = CameraState(_engine.camera());
         BackGroundManager* background = BackGroundManager::Instance;
         d["backdrop"] = background ? json(background->index) : json(nullptr);

@@ -24,10 +24,13 @@
 #include "fight/fx_manager.h"
 #include "fight/weapons_pool.h"
 #include "growth/common_reward_manager.h"
+#include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
+#include "growth/power_type_manager.h"
 #include "platform/art.h"
 #include "platform/engine.h"
 #include "platform/object.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "units/character_pool.h"
@@ -147,17 +150,31 @@ void BossMarker(GameManager* game)
     marker->SetActive(false);
     game->bossArea = marker;
 }
+// Only the pairs a handler uses make contacts: weapons and the castle meet enemies; the rest (enemy
+// on enemy, units, covers) would only cost the physics a contact for every overlap.
+void SetBattleLayerCollisions()
+{
+    const uint32_t meetsEnemies = Physics::GetMask({"Weapon", "Castle"});
+    const uint32_t enemies = Physics::GetMask({"Enemy"});
+    for (int layer = 0; layer < Physics::kLayerCount; ++layer)
+        Physics2D().SetLayerCollisionMask(layer, (1u << layer) & meetsEnemies ? enemies : 0);
+    Physics2D().SetLayerCollisionMask(Physics::NameToLayer("Enemy"), meetsEnemies);
+}
 } // namespace
 
 void BuildBattleScene(const BattleSceneOptions& options)
 {
+    SetBattleLayerCollisions();
     MainCamera().backgroundColor = Color::Hex(0x141d2b);
     Instantiate<CameraManager>();
 
     Instantiate<SoundManager>();
     auto* game = Instantiate<GameManager>();
     Instantiate<GridManager>();
+    // The catalogue before any power is loaded.
+    Instantiate<PowerTypeManager>();
     Instantiate<EnforceManager>();
+    Instantiate<EnforcePowers>();
     if (options.rewards)
         Instantiate<CommonRewardManager>();
     auto* characters = Instantiate<CharacterManager>();

@@ -16,6 +16,7 @@
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
 #include "fight/atk_manager.h"
+#include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
@@ -72,7 +73,8 @@ Routine GameManager::LoadGame()
     if (Prefs().HasKey(SaveKeys::UnitState))
     {
         StartRoutine(SpawnManager::LoadGameState());
-        // The enhancement record is restored once it is saved.
+        if (EnforcePowers::Instance)
+            EnforcePowers::Instance->LoadEnforceData();
         // Missing reads as none left, as it always has; a value out of range as a fresh wave's moves.
         CountManager::Instance->Initialize(
             ReadRangedInt(Prefs(), SaveKeys::MoveCount, 0, SaveKeys::MoveCountRange, kNormalWaveMoves));
@@ -198,7 +200,8 @@ void GameManager::SaveWaveSnapshot()
         CastleManager::Instance->SaveCastleHp();
     if (ExpManager::Instance)
         ExpManager::Instance->SaveExp();
-    // The enhancement record joins the snapshot once it is saved.
+    if (EnforcePowers::Instance)
+        EnforcePowers::Instance->SaveEnforceData();
     store.Save();
 }
 

@@ -9,6 +9,7 @@
 #include "core/scene_names.h"
 #include "core/sound_manager.h"
 #include "core/sound_switches.h"
+#include "growth/enforce_powers.h"
 #include "platform/art.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -407,6 +408,7 @@ void PauseManager::OnPausePanel()
             [this]
             {
                 UnitSkillView();
+                PowerSkillView();
                 Time().timeScale = 0;
             });
 }
@@ -458,6 +460,25 @@ void PauseManager::UnitSkillView()
             std::string(UnitGroupName(unit->unitGroup)) + "   Lv " + std::to_string(unit->unitPieceLevel);
         _unitLevel[i]->text = std::to_string(unit->unitPieceLevel);
         UpdateUnitSkillView(*unit, unitBack[i], unitImage[i], unitSkillGrid[i]);
+    }
+}
+
+void PauseManager::PowerSkillView()
+{
+    for (GameObject* child : std::vector<GameObject*>(skillGrid->Children()))
+        Destroy(child);
+    if (!EnforcePowers::Instance)
+        return;
+    for (const SkillIcon& icon : EnforcePowers::Instance->Icons())
+    {
+        auto* tile = Instantiate<PauseSkillObjectScript>(std::string(PowerTypeName(icon.type)) + "Power");
+        tile->SetParent(skillGrid);
+        tile->SetInstanceCount(icon.instanceCount);
+        tile->skillIcon->picture = icon.picture;
+        tile->value->text = icon.value;
+        Text* const desc[] = {tile->leftDesc, tile->centerDesc, tile->rightDesc};
+        if (icon.slot != DescSlot::None)
+            desc[static_cast<int>(icon.slot)]->text = icon.text;
     }
 }
 

@@ -127,6 +127,8 @@ public:
     static void Home();
 
     void UnitSkillView();
+    // A tile per icon of the acquired-power list, replacing the grid's tiles.
+    void PowerSkillView();
     void UpdateUnitSkillView(CharacterBase& unit, Image* back, Image* image, Widget* grid);
     // The family's rows of the "SkillData" table, by level then grade; none without the table.
     static std::vector<UnitSkill> UnitSkills(const CharacterBase& unit);

@@ -1,9 +1,10 @@
 #pragma once
-// The peak fight the benchmarks share: a full board of level-5 units with their strongest attack
-// powers firing at 200 enemies that never die, at double speed, waves renewed before they reach
-// the castle.
+// The peak fight the benchmarks share: a full 6 x 8 board of level-5 units with their strongest
+// attack powers firing at 200 enemies (or as many as asked) that never die, at double speed, waves
+// renewed before they reach the castle.
 
 #include "bench/enemy_wave.h"
+#include "bench/every_power.h"
 #include "enemies/enemy_roster.h"
 #include "fight/atk_manager.h"
 #include "platform/routine.h"
@@ -21,6 +22,7 @@ inline const std::vector<UnitGroups> kFightDeck{UnitGroups::DarkElf, UnitGroups:
                                                 UnitGroups::Orc};
 inline constexpr int kFightLevel = 5;
 inline constexpr int kFightEnemies = 200;
+inline constexpr int kFullBoardHeight = 8;
 inline constexpr int kFightWarmUpFrames = 10;
 inline constexpr int kFightTimedFrames = 1800; // 60 s of game time at 1/60 s a frame
 // An enemy on the quickest path meets the castle after about 227 frames at double speed.
@@ -29,20 +31,27 @@ inline constexpr float kEndlessHealth = 1e12f;
 
 struct FightField : BattleFixture
 {
+    int enemyCount;
     int framesThisWave = 0;
+    int units = 0;
 
-    FightField()
+    // With everyFamilyPower, every family power is taken as well, before the units are placed.
+    explicit FightField(int enemyCount_ = kFightEnemies, bool everyFamilyPower = false)
+        : enemyCount(enemyCount_)
     {
         // The fight's own cost: no console rewriting its numbers each frame.
         Build({.deck = kFightDeck,
-               .emptyBoard = EmptyBoard{.moves = 1000},
-               .enemyCopies = kFightEnemies / int(NormalEnemyRoster().size()) + 1,
+               .emptyBoard = EmptyBoard{.height = kFullBoardHeight, .moves = 1000},
+               .enemyCopies = enemyCount / int(NormalEnemyRoster().size()) + 1,
                .dpsConsole = false});
         EnforceState& powers = EnforceManager::Instance();
         powers.darkElfDualAttack = true;
         powers.darkElfDoubleAttack = true;
         powers.beholderProjectileSpeedIncrease = true; // homing shots
+        if (everyFamilyPower)
+            TakeEveryFamilyPower(powers);
         PlaceQuietBoard(kFightDeck, kFightLevel);
+        units = grid->gridWidth * grid->gridHeight;
         game->IsBattle = true;
         castle->baseCastleHp = castle->HpPoint = castle->MaxHpPoint = 1e9f;
         Time().timeScale = 2;
@@ -64,7 +73,7 @@ struct FightField : BattleFixture
     {
         ClearEnemyWave(*enemies);
         Frames(1);
-        SendEnemyWave(*enemies, *spawner, *patterns, kFightEnemies, kEndlessHealth);
+        SendEnemyWave(*enemies, *spawner, *patterns, enemyCount, kEndlessHealth);
         Frames(kFightWarmUpFrames);
         framesThisWave = 0;
     }

@@ -1,5 +1,6 @@
 #include "core/enforce_manager.h"
 
+#include "core/family_powers.h"
 #include "platform/instance.h"
 
 namespace
@@ -32,7 +33,36 @@ void EnforceManager::ResetDefaults()
     g_defaults = EnforceState{};
 }
 
-std::map<int, bool> EnforceState::GetActivatedSkills(UnitGroups /*unitGroup*/) const
+void EnforceManager::InitializeOnLoad()
 {
-    return {};
+    if (!g_instance)
+        Instantiate<EnforceManager>();
+}
+
+std::map<int, bool> EnforceState::GetActivatedSkills(UnitGroups unitGroup) const
+{
+    std::map<int, bool> skills;
+    for (const FamilyPower& power : FamilyPowers())
+        if (power.family == unitGroup)
+            skills[power.levelKey] = FamilyPowerHeld(power, *this);
+    return skills;
+}
+
+bool EnforceState::TakeFamilyPower(PowerTypes type)
+{
+    const FamilyPower* power = FindFamilyPower(type);
+    if (!power)
+        return false;
+    if (power->IsFlag())
+    {
+        this->*std::get<bool EnforceState::*>(power->field) = true;
+        return true;
+    }
+    float& value = this->*std::get<float EnforceState::*>(power->field);
+    bool open = power->rule == FloatRule::Unlimited ||
+                (power->rule == FloatRule::Below && value < power->limit) ||
+                (power->rule == FloatRule::NotAbove && value <= power->limit);
+    if (open)
+        value += power->step;
+    return open;
 }

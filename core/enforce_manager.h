@@ -1,8 +1,9 @@
 #pragma once
 // The battle's enhancement state: every power the player takes changes one of these fields, and
-// the code that acts reads them at the moment of use. The powers that fill them come later; for
-// now every field keeps its initial value, which is also what the lobby reads.
+// the code that acts reads them at the moment of use. The family powers are driven by one table
+// (core/family_powers.h); the operations that need the board or the castle live in growth/.
 
+#include "core/power_types.h"
 #include "core/unit_kinds.h"
 #include "platform/object.h"
 
@@ -17,70 +18,77 @@ struct EnforceState
     // Deck positions whose families spawn at board level 2.
     std::vector<int> index;
 
-    // The family's seven powers by the collection level that offers them (1, 3, ... 13) -> taken.
-    // Stand-in: empty until the family powers are recorded here.
+    // The family's seven powers by the collection level that offers them (1, 3, ... 13) -> taken
+    // (a float power once it is above 0). Empty for a family outside the eleven.
     std::map<int, bool> GetActivatedSkills(UnitGroups unitGroup) const;
+    // A family power taken once more: a flag is set, a float grows by its step unless its limit
+    // stops it. False when refused (a float at its limit, or a type that is no family power).
+    bool TakeFamilyPower(PowerTypes type);
 
+    // General powers.
+    bool addRow = false;
     float increaseAtkDamage = 0; // percent, battle-wide
+    float increaseAtkRate = 0;   // percent off the attack interval
+    int rewardMoveCount = 0;     // moves granted as rewards this wave
+    int permanentIncreaseMovementCount = 0;
     bool diagonalMovement = false;
+    int expPercentage = 0;
+    bool recoveryCastle = false;
+    float castleMaxHp = 0; // added to the castle's base maximum
     bool match5Upgrade = false;
+    int slowCount = 0; // global slow of walking enemies, 0 to 4
+    int highLevelCharacterCount = 6;
+    int selectedCount = 0;
     bool addGold = false;
     int addGoldCount = 0;
-    int permanentIncreaseMovementCount = 0;
-    int rewardMoveCount = 0;
-    bool addRow = false;
-    float castleMaxHp = 0; // added to the castle's base maximum
-    bool recoveryCastle = false;
-    int slowCount = 0; // global slow of walking enemies, 0 to 4
-    bool ogreStatusAilmentSlowEffect = false;
 
-    // Family statistics (floats are fractions or seconds, the others flags).
-    bool octopusDamageBoost = false, octopusPoisonDurationBoost = false;
+    // Family powers, seven per family in level order (floats are fractions or seconds).
+    // Octopus
+    bool octopusThirdAttackBoost = false, octopusPoisonAttack = false, octopusBleedDamageBoost = false,
+         octopusPoisonDamageBoost = false, octopusPoisonDurationBoost = false, octopusDamageBoost = false;
     float dark3RateBoost = 0;
+    // Ogre
+    bool ogreThirdAttackDamageBoost = false, ogreStatusAilmentSlowEffect = false, ogreRangeIncrease = false,
+         ogreStatusAilmentDamageBoost = false, ogreKnockBackChance = false;
     float darkAttackPowerBoost = 0, darkAttackSpeedBoost = 0;
-    bool ogreRangeIncrease = false;
-    float waterAttackRateBoost = 0, waterSlowDurationBoost = 0;
-    bool deathChillerSlowCPowerBoost = false, deathChillerFreezeChance = false;
-    float physicalDamageBoost = 0, physicalAttackSpeedBoost = 0;
-    bool orcBleedDuration = false, orcSwordScaleIncrease = false;
+    // DeathChiller
+    bool deathChillerFreeze = false, deathChillerFreezeChance = false, deathChillerFreezeDamageBoost = false,
+         deathChillerSlowCPowerBoost = false, deathChillerBackAttackBoost = false;
+    float waterSlowDurationBoost = 0, waterAttackRateBoost = 0;
+    // Orc
+    bool orcSwordScaleIncrease = false, orcSwordAddition = false, orcRatePerAttack = false,
+         orcBindBleed = false, orcBleedDuration = false;
+    float physicalAttackSpeedBoost = 0, physicalDamageBoost = 0;
+    // Fishman
+    bool fishmanFreeze = false, fishmanSlowPowerBoost = false, fishmanFreezeTimeBoost = false,
+         fishmanFreezeChanceBoost = false, fishmanFreezeDamageBoost = false;
     float water2DamageBoost = 0, water2SlowTimeBoost = 0;
-    bool fishmanFreezeTimeBoost = false, fishmanSlowPowerBoost = false, fishmanFreezeChanceBoost = false;
-    bool skeletonDamageBoost = false, skeletonDotDamageBoost = false, skeletonPerHitEffect = false,
+    // Skeleton
+    bool skeletonPerHitEffect = false, skeletonBleedingEnemyDamageBoost = false,
+         skeletonDamagePerBoost = false, skeletonDamageBoost = false, skeletonDotDamageBoost = false,
          skeletonDurationBoost = false;
     float poisonAttackSpeedIncrease = 0;
+    // Phoenix
+    bool phoenixFreezeDamageBoost = false, phoenixBurnDurationBoost = false, phoenixChangeProperty = false,
+         phoenixRangeBoost = false, phoenixRateBoost = false, phoenixBossDamageBoost = false;
     float fire2DamageBoost = 0;
-    bool phoenixChangeProperty = false, phoenixRateBoost = false, phoenixBurnDurationBoost = false,
-         phoenixRangeBoost = false;
-    float fireAttackSpeedBoost = 0;
-    bool beholderProjectileSpeedIncrease = false, beholderStackOverlap = false;
-    bool cobraDotDamageBoost = false, cobraRateBoost = false, cobraStunChanceBoost = false,
-         cobraRangeBoost = false;
-    float poison2StunTimeBoost = 0;
-    bool berserkerCastleCrushStatBoost = false, berserkerBleedTimeBoost = false, berserkerRangeBoost = false;
+    // Beholder
+    bool beholderBurnPerAttackEffect = false, beholderStackOverlap = false,
+         beholderProjectileBounceDamage = false, beholderProjectileSpeedIncrease = false,
+         beholderProjectileBounceIncrease = false;
+    float beholderAttackDamageBoost = 0, fireAttackSpeedBoost = 0;
+    // Cobra
+    bool cobra2StunToChance = false, cobraRangeBoost = false, cobraDotDamageBoost = false,
+         cobraRateBoost = false, cobraStunChanceBoost = false;
+    float poison2StunTimeBoost = 0, cobraDamageBoost = 0;
+    // Berserker
+    bool berserkerCastleCrushStatBoost = false, berserkerThirdBoost = false, berserkerBleedTimeBoost = false,
+         berserkerPoisonDamageBoost = false, berserkerRangeBoost = false, berserkerBossBoost = false;
     float physical2RateBoost = 0;
-
-    // Weapons and status effects: the hit's status and damage rules and the weapon pool.
-    bool octopusPoisonAttack = false, octopusBleedDamageBoost = false;
-    bool ogreKnockBackChance = false, ogreStatusAilmentDamageBoost = false;
-    bool deathChillerFreeze = false;
-    bool orcBindBleed = false;
-    bool fishmanFreeze = false, fishmanFreezeDamageBoost = false;
-    bool skeletonBleedingEnemyDamageBoost = false;
-    bool phoenixFreezeDamageBoost = false, phoenixBossDamageBoost = false;
-    bool beholderBurnPerAttackEffect = false;
-    bool cobra2StunToChance = false;
-    bool berserkerPoisonDamageBoost = false, berserkerBossBoost = false, berserkerThirdBoost = false;
-    bool darkElfStatusPoison = false, darkElfSameEnemyBoost = false, darkElfStatusDamageBoost = false;
-
-    // Attack scheduling: the battle-wide interval cut (percent) and the counter and multi-shot powers.
-    float increaseAtkRate = 0;
-    bool octopusThirdAttackBoost = false, ogreThirdAttackDamageBoost = false, orcRatePerAttack = false,
-         skeletonDamagePerBoost = false, darkElfDualAttack = false, darkElfDoubleAttack = false;
-
-    // Family weapons: shots turned against enemies below, Beholder bounces, the Orc's second sword.
-    bool deathChillerBackAttackBoost = false, darkElfBackBoost = false;
-    bool beholderProjectileBounceDamage = false, beholderProjectileBounceIncrease = false;
-    bool orcSwordAddition = false;
+    // DarkElf
+    bool darkElfBackBoost = false, darkElfDualAttack = false, darkElfStatusDamageBoost = false,
+         darkElfExplosionBoost = false, darkElfDoubleAttack = false, darkElfStatusPoison = false,
+         darkElfSameEnemyBoost = false;
 };
 
 // The battle scene's manager of the enhancement state.
@@ -93,4 +101,6 @@ public:
     // afresh at every scene load (see ResetDefaults).
     static EnforceState& Instance();
     static void ResetDefaults();
+    // Makes one when the scene has none, so a scene that grants powers always has a state.
+    static void InitializeOnLoad();
 };

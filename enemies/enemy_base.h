@@ -94,7 +94,7 @@ public:
     bool isDead = false;
     // True while EnemyKilledEvents runs for a kill by a unit, false for a castle crash.
     bool killedByPlayer = false;
-    // One family per status application; an ending effect removes one matching entry.
+    // One family per active status (the one that set it); an ending effect removes one matching entry.
     std::vector<UnitGroups> statusList;
 
     std::map<EnemyBase*, bool> AlreadyBind, AlreadySlow, AlreadyKnockBack, AlreadyFreeze, AlreadyStun,
@@ -140,8 +140,9 @@ public:
 
 private:
     void SetHpBarValue(float value);
-    // The step every status call shares; the status flag is already set.
-    bool RecordStatus(bool value, CharacterBase* characterBase, std::map<CharacterBase*, UnitGroups>& is);
+    // The step every status call shares; the status flag is already set, wasActive is its value before.
+    bool RecordStatus(bool value, bool wasActive, CharacterBase* characterBase,
+                      std::map<CharacterBase*, UnitGroups>& is);
     // Starts the damage over time and the flicker while the status holds.
     void StartDamageOverTime(const bool& flag, Routine (EnemyBase::*effect)(CharacterBase*),
                              CharacterBase* characterBase, Color flickerTarget);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -113,7 +114,7 @@ float DamageAgainst(float damage, EnemyBase& target, CharacterBase& attacker, Ra
         if (enforce.phoenixFreezeDamageBoost && enemy->isFreeze)
             damage *= 2;
         if (enforce.phoenixBossDamageBoost && IsBoss(*enemy))
-            damage += 1.3f;
+            damage *= 1.3f;
         if (enemy->RegistryType == RT::Burn && !enforce.phoenixChangeProperty)
             damage *= 0.8f;
         return damage;
@@ -156,14 +157,16 @@ float DamageAgainst(float damage, EnemyBase& target, CharacterBase& attacker, Ra
     return damage;
 }
 
-bool EnemyBase::RecordStatus(bool value, CharacterBase* characterBase,
+bool EnemyBase::RecordStatus(bool value, bool wasActive, CharacterBase* characterBase,
                              std::map<CharacterBase*, UnitGroups>& is)
 {
     if (!value || !characterBase)
         return false;
     is[characterBase] = characterBase->unitGroup;
     Character = characterBase;
-    statusList.push_back(characterBase->unitGroup);
+    // One entry per active status: its end removes one, so a renewed status must not add another.
+    if (!wasActive)
+        statusList.push_back(characterBase->unitGroup);
     return true;
 }
 
@@ -181,52 +184,52 @@ void EnemyBase::StartDamageOverTime(const bool& flag, Routine (EnemyBase::*effec
 
 void EnemyBase::BindStatus(bool value, CharacterBase* characterBase)
 {
-    isBind = value;
-    RecordStatus(value, characterBase, IsBind);
+    const bool was = std::exchange(isBind, value);
+    RecordStatus(value, was, characterBase, IsBind);
 }
 
 void EnemyBase::SlowStatus(bool value, CharacterBase* characterBase)
 {
-    isSlow = value;
-    RecordStatus(value, characterBase, IsSlow);
+    const bool was = std::exchange(isSlow, value);
+    RecordStatus(value, was, characterBase, IsSlow);
 }
 
 void EnemyBase::KnockBackStatus(bool value, CharacterBase* characterBase)
 {
-    isKnockBack = value;
-    RecordStatus(value, characterBase, IsKnockBack);
+    const bool was = std::exchange(isKnockBack, value);
+    RecordStatus(value, was, characterBase, IsKnockBack);
 }
 
 void EnemyBase::FreezeStatus(bool value, CharacterBase* characterBase)
 {
-    isFreeze = value;
-    RecordStatus(value, characterBase, IsFreeze);
+    const bool was = std::exchange(isFreeze, value);
+    RecordStatus(value, was, characterBase, IsFreeze);
 }
 
 void EnemyBase::StunStatus(bool value, CharacterBase* characterBase)
 {
-    isStun = value;
-    RecordStatus(value, characterBase, IsStun);
+    const bool was = std::exchange(isStun, value);
+    RecordStatus(value, was, characterBase, IsStun);
 }
 
 void EnemyBase::PoisonStatus(bool value, CharacterBase* characterBase)
 {
-    isPoison = value;
-    if (RecordStatus(value, characterBase, IsPoison))
+    const bool was = std::exchange(isPoison, value);
+    if (RecordStatus(value, was, characterBase, IsPoison))
         StartDamageOverTime(isPoison, &EnemyBase::PoisonEffect, characterBase, kPoisonFlicker);
 }
 
 void EnemyBase::BurnStatus(bool value, CharacterBase* characterBase)
 {
-    isBurn = value;
-    if (RecordStatus(value, characterBase, IsBurn))
+    const bool was = std::exchange(isBurn, value);
+    if (RecordStatus(value, was, characterBase, IsBurn))
         StartDamageOverTime(isBurn, &EnemyBase::BurningEffect, characterBase, kBleedFlicker);
 }
 
 void EnemyBase::BleedStatus(bool value, CharacterBase* characterBase)
 {
-    isBleed = value;
-    if (RecordStatus(value, characterBase, IsBleed))
+    const bool was = std::exchange(isBleed, value);
+    if (RecordStatus(value, was, characterBase, IsBleed))
         StartDamageOverTime(isBleed, &EnemyBase::BleedEffect, characterBase, kBleedFlicker);
 }
 
@@ -255,11 +258,16 @@ Routine EnemyBase::PoisonEffect(CharacterBase* unit)
 Routine EnemyBase::BurningEffect(CharacterBase* unit)
 {
     EnemyBase* enemy = this;
-    const int maxStacks = unit->effectStack;
+    // A burn on a burning enemy adds a stack to the running burn, up to the limit of the unit that
+    // adds it; a later burn never lowers the stacks.
     if (AlreadyRunning(enemy->AlreadyBurn, enemy))
+    {
+        if (_burnStacks < unit->effectStack)
+            ++_burnStacks;
         co_return;
-    _burnStacks = _burnStacks == 0 ? 1 : std::min(_burnStacks + 1, maxStacks);
-    const float tick = DamageAgainst(unit->dotDamage, *enemy, *unit, nullptr) * float(_burnStacks);
+    }
+    _burnStacks = 1;
+    const float tick = DamageAgainst(unit->dotDamage, *enemy, *unit, nullptr);
     const float duration = unit->burnTime;
     for (int i = 0; float(i) < duration; ++i)
     {
@@ -269,11 +277,10 @@ Routine EnemyBase::BurningEffect(CharacterBase* unit)
             _burnStacks = 0;
             co_return;
         }
-        ApplyTick(enemy, tick, unit);
+        ApplyTick(enemy, tick * float(_burnStacks), unit);
         co_await WaitForSeconds(1);
     }
-    if (_burnStacks > 0 && --_burnStacks > 0)
-        co_return;
+    // The burn ends with all its stacks.
     _burnStacks = 0;
     enemy->AlreadyBurn[enemy] = false;
     enemy->BurnStatus(false, unit);

@@ -247,7 +247,7 @@ void AtkManager::Launch(GameObject* obj, CharacterBase* unit, std::optional<Vec2
     weapon->StartRoutine(weapon->UseWeapon());
 }
 
-void AtkManager::FireDarkElfShots(CharacterBase* unit, const std::vector<Shot>& shots)
+void AtkManager::FireDarkElfShots(CharacterBase* unit, std::initializer_list<Shot> shots)
 {
     ++_attacks[unit->unitGroup];
     WeaponsPool* pool = Pool();

@@ -9,6 +9,7 @@
 #include "platform/routine.h"
 #include "units/character_base.h"
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <vector>
@@ -80,7 +81,7 @@ private:
         float rotation;
         std::optional<Vec2> direction;
     };
-    void FireDarkElfShots(CharacterBase* unit, const std::vector<Shot>& shots);
+    void FireDarkElfShots(CharacterBase* unit, std::initializer_list<Shot> shots);
     // Readies a weapon object the pool handed out, puts it in play and starts its flight.
     void Launch(GameObject* obj, CharacterBase* unit, std::optional<Vec2> direction);
     WeaponsPool* Pool() const;

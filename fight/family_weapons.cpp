@@ -43,6 +43,13 @@ EnemyBase* EnemyOf(GameObject& other)
 {
     return other.tag == "Enemy" ? dynamic_cast<EnemyBase*>(&other) : nullptr;
 }
+
+// What the unit detects now; nothing without a unit (the extra Berserker weapon).
+const std::vector<GameObject*>& DetectedBy(CharacterBase* unit)
+{
+    static const std::vector<GameObject*> none;
+    return unit ? unit->DetectEnemies() : none;
+}
 } // namespace
 
 Routine FixedTargetWeapon::UseWeapon()
@@ -52,6 +59,9 @@ Routine FixedTargetWeapon::UseWeapon()
     if (!characterBase)
         co_return;
     _enemyTransforms = characterBase->DetectEnemies();
+    // Counted whether or not the shot finds a target: a dropped third shot would leave the count
+    // past 3, and the power would never act again for this unit.
+    ThirdShot(*characterBase);
     // With no enemy in range the shot would fly to an old or made-up point; it is not fired.
     if (_enemyTransforms.empty())
     {
@@ -59,7 +69,6 @@ Routine FixedTargetWeapon::UseWeapon()
         co_return;
     }
     _enemyTransform = _enemyTransforms.back()->Position();
-    ThirdShot(*characterBase);
     while (shot == _shot && isInUse)
     {
         const Vec2 here = Position().xy(), target = _enemyTransform.xy();
@@ -121,7 +130,7 @@ Routine GuidedWeapon::UseWeapon()
     co_await WeaponBase::UseWeapon();
     while (shot == _shot && isInUse)
     {
-        _enemyTransforms = characterBase ? characterBase->DetectEnemies() : std::vector<GameObject*>{};
+        _enemyTransforms = DetectedBy(characterBase);
         if (_enemyTransforms.empty())
         {
             StopUseWeapon(this);
@@ -137,8 +146,7 @@ Routine VerticalWeapon::UseWeapon()
     const int shot = ++_shot;
     co_await WeaponBase::UseWeapon();
     const float reach = Distance, speed = Speed;
-    const std::vector<GameObject*> enemies =
-        characterBase ? characterBase->DetectEnemies() : std::vector<GameObject*>{};
+    const std::vector<GameObject*>& enemies = DetectedBy(characterBase);
     if (enemies.empty() || speed <= 0)
     {
         StopUseWeapon(this);
@@ -177,8 +185,16 @@ void FishmanWeapon::TurnBack()
 
 void DarkElfWeapon::TurnBack()
 {
-    Speed = -Speed;
+    // A two-way or combined shot keeps its own side: its down shot already faces the enemy below
+    // and gains the boost, its up shot stays up. Only a plain or double shot turns.
+    const bool pairShot = direction.SqrLength() > 1e-10f;
+    const bool facesDown = (direction - Vec2(0, -1)).SqrLength() < 1e-10f;
+    if (pairShot && !facesDown)
+        return;
     Damage *= EnforceManager::Instance().darkElfBackBoost ? 1.3f : 1.0f;
+    if (pairShot)
+        return;
+    Speed = -Speed;
     SetRotation(180);
 }
 
@@ -199,7 +215,7 @@ Routine BeholderWeapon::Flight(int shot)
     {
         if (!isInUse || shot != _shot)
             co_return;
-        _enemyTransforms = characterBase ? characterBase->DetectEnemies() : std::vector<GameObject*>{};
+        _enemyTransforms = DetectedBy(characterBase);
         if (_enemyTransforms.empty())
         {
             StopUseWeapon(this);
@@ -218,7 +234,7 @@ Routine BeholderWeapon::Flight(int shot)
             StopUseWeapon(this);
             co_return;
         }
-        _enemyTransforms = Candidates();
+        FindCandidates();
         if (_enemyTransforms.empty())
         {
             StopUseWeapon(this);
@@ -229,24 +245,34 @@ Routine BeholderWeapon::Flight(int shot)
     }
 }
 
-std::vector<GameObject*> BeholderWeapon::Candidates()
+void BeholderWeapon::FindCandidates()
 {
-    std::vector<GameObject*> found;
+    std::vector<GameObject*>& found = _enemyTransforms;
     if (_bounceCount == 0)
-        found = characterBase ? characterBase->DetectEnemies() : std::vector<GameObject*>{};
+        found = DetectedBy(characterBase);
     else
-        for (Collider* hit : Physics2D().OverlapCircleAll(Position().xy(), kBounceSearchRadius))
+    {
+        found.clear();
+        Physics2D().OverlapCircleAll(Position().xy(), kBounceSearchRadius, _bounceHits);
+        for (Collider* hit : _bounceHits)
         {
             EnemyBase* enemy = EnemyOf(hit->Owner());
             if (enemy && std::find(HitEnemy.begin(), HitEnemy.end(), enemy) == HitEnemy.end())
                 found.push_back(enemy);
         }
+    }
+    // Nearest first, ties in the order found. Sorted in place: a stable sort would take a buffer
+    // from the heap at every step of the flight.
     const Vec2 here = Position().xy();
-    std::stable_sort(
-        found.begin(), found.end(),
-        [here](GameObject* a, GameObject* b)
-        { return Vec2::Distance(a->Position().xy(), here) < Vec2::Distance(b->Position().xy(), here); });
-    return found;
+    for (std::size_t i = 1; i < found.size(); ++i)
+    {
+        GameObject* enemy = found[i];
+        const float distance = Vec2::Distance(enemy->Position().xy(), here);
+        std::size_t j = i;
+        for (; j > 0 && distance < Vec2::Distance(found[j - 1]->Position().xy(), here); --j)
+            found[j] = found[j - 1];
+        found[j] = enemy;
+    }
 }
 
 void BeholderWeapon::OnTriggerEnter(GameObject& other)
@@ -287,7 +313,10 @@ Routine OrcWeapon::UseWeapon()
         {
             secondSword->SetActive(true);
             if (WeaponBase* second = FindWeapon(secondSword))
+            {
                 second->InitializeWeapon(characterBase, nullptr);
+                second->HitEnemy.clear();
+            }
         }
         GameObject* pivot = pivotPoint;
         _pivotTween = DoRotate(*pivot, pivot->Rotation() + 360, Speed)
@@ -300,11 +329,15 @@ Routine OrcWeapon::UseWeapon()
     }
 }
 
+// Each turn hits an enemy once: the blade ends where it started and would touch an enemy there a
+// second time. The stop at the turn's end empties the list; the second sword's is emptied as it is
+// shown.
 void OrcWeapon::OnTriggerEnter(GameObject& other)
 {
     EnemyBase* enemy = EnemyOf(other);
-    if (!enemy || !characterBase)
+    if (!enemy || !characterBase || std::find(HitEnemy.begin(), HitEnemy.end(), enemy) != HitEnemy.end())
         return;
+    HitEnemy.push_back(enemy);
     AtkEffect(enemy, characterBase);
     const float damage = DamageCalculator(Damage, enemy, characterBase);
     enemy->ReceiveDamage(enemy, damage, characterBase, EnemyBase::KillReasons::ByPlayer);

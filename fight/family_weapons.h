@@ -153,7 +153,10 @@ public:
 private:
     // The flight after the first and after every bounce.
     Routine Flight(int shot);
-    std::vector<GameObject*> Candidates();
+    // The enemies the shot may turn to, nearest first, into _enemyTransforms.
+    void FindCandidates();
+
+    std::vector<Collider*> _bounceHits; // the bounce query's finds, kept to be filled again
 
     int _shot = 0;
 };

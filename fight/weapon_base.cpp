@@ -84,9 +84,9 @@ void WeaponBase::AtkEffect(EnemyBase* enemy, CharacterBase* unit)
         }
         break;
     case FX::Bleed:
-        if (unit->unitGroup == UnitGroups::Berserker)
-            enemy->BleedStatus(true, unit);
-        else if (unit->unitGroup == UnitGroups::Orc && enforce.orcBindBleed && enemy->isBind)
+        // No family binds, so the Orc's power bleeds every enemy it hits rather than bound ones only.
+        if (unit->unitGroup == UnitGroups::Berserker ||
+            (unit->unitGroup == UnitGroups::Orc && enforce.orcBindBleed))
             enemy->BleedStatus(true, unit);
         break;
     case FX::Poison:

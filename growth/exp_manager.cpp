@@ -1,5 +1,6 @@
 #include "growth/exp_manager.h"
 
+#include "core/enforce_manager.h"
 #include "core/save_keys.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -14,12 +15,6 @@ namespace
 constexpr int kLastGrowingLevel = 20;
 constexpr int kLevelUpPointStep = 6;
 constexpr float kBarTime = 0.5f;
-
-// The enhancement state's experience bonus in percent; none until the powers can grant it.
-float ExpPercentage()
-{
-    return 0;
-}
 } // namespace
 
 ExpManager::ExpManager() : GameObject("ExpManager") {}
@@ -30,7 +25,7 @@ void ExpManager::HandleEnemyKilled(EnemyBase::KillReasons reason)
 {
     if (reason != EnemyBase::KillReasons::ByPlayer)
         return;
-    CountKill(ExpPercentage());
+    CountKill(float(EnforceManager::Instance().expPercentage));
 }
 
 void ExpManager::CountKill(float expPercentage)

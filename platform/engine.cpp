@@ -64,7 +64,7 @@ Engine::Engine(EngineSetup setup, std::unique_ptr<Backend> backend)
 
 Engine::~Engine()
 {
-    _store->Save();
+    _store->Commit(); // also what a frame cut short by an error saved
     _routines->StopEverything();
     _tweens->KillAll(false);
     _objects->Clear();
@@ -99,6 +99,7 @@ void Engine::Frame(float step)
     if (!_backend->Poll(pointer))
         _quit = true;
     _input->BeginFrame(pointer);
+    _store->BeginFrame();
 
     _time->Advance(step);
 
@@ -115,7 +116,7 @@ void Engine::Frame(float step)
     LoadPendingScene();
     _ads->Update(step);
     _audio->Update(step);
-    _store->Commit();
+    _store->EndFrame();
 
     if (_backend->Draws())
     {

@@ -41,6 +41,8 @@ void GameObject::PropagateActive(bool wasActive)
     bool isActive = ActiveInHierarchy();
     if (wasActive != isActive)
     {
+        if (_collider)
+            _collider->ShownChanged();
         if (isActive)
             OnEnable();
         else

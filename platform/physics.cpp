@@ -174,6 +174,10 @@ struct Collider::Native
     b2Body* body = nullptr; // null once the physics is gone
     b2Fixture* fixture = nullptr;
     bool shapeDirty = true;
+    uint64_t order = 0; // when it was added, among the colliders of its physics
+    bool listedShown = false;
+    bool listedChanged = false;
+    int layer = 0; // the owner's layer the contacts were filtered by
     // What the body was last given, to tell moves by code from moves by velocity.
     Vec2 position; // the owner's world position
     float rotation = 0;
@@ -181,27 +185,46 @@ struct Collider::Native
     Vec2 bodyPosition; // where the body was left
 };
 
-struct Physics::World : b2ContactListener
+struct Physics::World : b2ContactListener, b2ContactFilter
 {
-    World() { world.SetContactListener(this); }
+    World()
+    {
+        world.SetContactListener(this);
+        world.SetContactFilter(this);
+        // Every body is dynamic and none is a bullet, so Box2D finds no time of impact to solve:
+        // the pass would only walk every contact.
+        world.SetContinuousPhysics(false);
+        touches.fill(kAllLayers);
+    }
 
     void BeginContact(b2Contact* contact) override { Record(contact, true); }
     void EndContact(b2Contact* contact) override { Record(contact, false); }
     void Record(b2Contact* contact, bool isTouching);
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    bool LayersCollide(int a, int b) const;
 
+    void MarkChanged(Collider& c);
     void Sync(const Collider& c);
     void SyncAll();
     void Rebuild(const Collider& c, Vec2 scale);
-    void FollowBodies();
+    bool FollowBodies();
     void Deliver();
     void Purge(const Collider& c);
     void Remove(const Collider& c);
-    std::vector<Collider*> Overlapping(const b2Shape& shape, const b2Transform& xf, uint32_t mask);
-    std::vector<Collider*> Containing(Vec2 point, uint32_t mask);
+    void Overlapping(const b2Shape& shape, const b2Transform& xf, uint32_t mask,
+                     std::vector<Collider*>& hits);
+    void Containing(Vec2 point, uint32_t mask, std::vector<Collider*>& hits);
 
     b2World world{b2Vec2(0, 0)};
-    std::vector<Collider*> colliders;    // in the order they were added
+    std::array<uint32_t, kLayerCount> touches; // by layer, the layers it meets
+    std::vector<Collider*> colliders;          // in the order they were added
+    uint64_t added = 0;
+    // Shown at the last sync, in the order they were added: only these can have moved.
+    std::vector<Collider*> shown;
+    std::vector<Collider*> changed;      // shown or hidden since the last sync
     std::vector<b2Fixture*> candidates;  // a query's broad-phase finds, reused
+    std::vector<Collider*> pointHits;    // the point queries' finds, reused
+    bool refiltered = false;             // pairs to look for again since the last step
     ContactSet touching;                 // what Box2D says now
     ContactSet entered;                  // what the objects were told
     std::vector<ContactPair> pending;    // changed since the last delivery
@@ -228,6 +251,29 @@ void Physics::World::Record(b2Contact* contact, bool isTouching)
     pending.push_back(pair);
 }
 
+bool Physics::World::LayersCollide(int a, int b) const
+{
+    // An object on no layer of the table meets everything.
+    if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount)
+        return true;
+    return (touches[a] & (1u << b)) != 0;
+}
+
+bool Physics::World::ShouldCollide(b2Fixture* a, b2Fixture* b)
+{
+    return LayersCollide(ColliderOf(a)->_native->layer, ColliderOf(b)->_native->layer);
+}
+
+void Physics::World::MarkChanged(Collider& c)
+{
+    Collider::Native& n = *c._native;
+    if (n.body && !n.listedChanged)
+    {
+        n.listedChanged = true;
+        changed.push_back(&c);
+    }
+}
+
 void Physics::World::Sync(const Collider& c)
 {
     Collider::Native& n = *c._native;
@@ -242,6 +288,15 @@ void Physics::World::Sync(const Collider& c)
         return;
     }
     const GameObject& owner = *c._owner;
+    if (owner.layer != n.layer)
+    {
+        n.layer = owner.layer;
+        if (n.fixture)
+        {
+            n.fixture->Refilter(); // its contacts are filtered again at the next step
+            refiltered = true;
+        }
+    }
     Vec3 lossy = owner.LossyScale();
     Vec2 scale{lossy.x, lossy.y};
     if (n.shapeDirty || scale != n.scale)
@@ -258,10 +313,33 @@ void Physics::World::Sync(const Collider& c)
         n.body->SetEnabled(true);
 }
 
+// Hidden colliders stay as they were left; one shown or hidden since is found by the notice of it,
+// so the sync costs what is shown, not what the pools hold. The bodies are met in the order they
+// were added, as when every collider was visited.
 void Physics::World::SyncAll()
 {
-    for (Collider* c : colliders)
+    auto byOrder = [](const Collider* a, const Collider* b) { return a->_native->order < b->_native->order; };
+    for (Collider* c : changed)
+    {
+        Collider::Native& n = *c->_native;
+        n.listedChanged = false;
+        if (!n.listedShown)
+        {
+            n.listedShown = true;
+            shown.insert(std::upper_bound(shown.begin(), shown.end(), c, byOrder), c);
+        }
+    }
+    changed.clear();
+    std::size_t kept = 0;
+    for (Collider* c : shown)
+    {
         Sync(*c);
+        if (c->IsActive())
+            shown[kept++] = c;
+        else
+            c->_native->listedShown = false;
+    }
+    shown.resize(kept);
 }
 
 void Physics::World::Rebuild(const Collider& c, Vec2 scale)
@@ -293,9 +371,11 @@ void Physics::World::Rebuild(const Collider& c, Vec2 scale)
     n.shapeDirty = false;
 }
 
-void Physics::World::FollowBodies()
+// True when a body was carried somewhere.
+bool Physics::World::FollowBodies()
 {
-    for (Collider* c : colliders)
+    bool carried = false;
+    for (Collider* c : shown)
     {
         Collider::Native& n = *c->_native;
         if (!n.body->IsEnabled())
@@ -303,12 +383,14 @@ void Physics::World::FollowBodies()
         Vec2 p = FromB2(n.body->GetPosition());
         if (p == n.bodyPosition)
             continue;
+        carried = true;
         GameObject& owner = *c->_owner;
         owner.SetPosition(Vec3(p, owner.Position().z));
         n.bodyPosition = p;
         // What the object reports may differ from p by a rounding under a parent; that is no code move.
         n.position = owner.Position().xy();
     }
+    return carried;
 }
 
 // Compares what Box2D says with what the objects were told, so a contact that ends and begins
@@ -369,25 +451,26 @@ void Physics::World::Remove(const Collider& c)
     dying = nullptr;
     Purge(c);
     std::erase(colliders, &c);
+    std::erase(shown, &c);
+    std::erase(changed, &c);
 }
 
-std::vector<Collider*> Physics::World::Overlapping(const b2Shape& shape, const b2Transform& xf, uint32_t mask)
+void Physics::World::Overlapping(const b2Shape& shape, const b2Transform& xf, uint32_t mask,
+                                 std::vector<Collider*>& hits)
 {
     SyncAll();
     b2AABB bounds;
     shape.ComputeAABB(&bounds, xf, 0);
     Candidates found(mask, candidates);
     world.QueryAABB(&found, bounds);
-    std::vector<Collider*> hits;
-    hits.reserve(candidates.size());
+    hits.clear();
     for (b2Fixture* f : candidates)
         if (b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
             hits.push_back(ColliderOf(f));
     std::sort(hits.begin(), hits.end(), ByCreation);
-    return hits;
 }
 
-std::vector<Collider*> Physics::World::Containing(Vec2 point, uint32_t mask)
+void Physics::World::Containing(Vec2 point, uint32_t mask, std::vector<Collider*>& hits)
 {
     SyncAll();
     b2AABB bounds;
@@ -395,13 +478,11 @@ std::vector<Collider*> Physics::World::Containing(Vec2 point, uint32_t mask)
     bounds.upperBound = ToB2(point + Vec2{kMinExtent, kMinExtent});
     Candidates found(mask, candidates);
     world.QueryAABB(&found, bounds);
-    std::vector<Collider*> hits;
-    hits.reserve(candidates.size());
+    hits.clear();
     for (b2Fixture* f : candidates)
         if (f->TestPoint(ToB2(point)))
             hits.push_back(ColliderOf(f));
     std::sort(hits.begin(), hits.end(), ByCreation);
-    return hits;
 }
 
 Collider::Collider(Physics& physics, GameObject& owner, ColliderShape shape, bool isTrigger)
@@ -432,6 +513,18 @@ void Collider::SetOffset(Vec2 offset)
 {
     _offset = offset;
     _native->shapeDirty = true;
+}
+
+void Collider::SetEnabled(bool enabled)
+{
+    _enabled = enabled;
+    ShownChanged();
+}
+
+void Collider::ShownChanged()
+{
+    if (_physics)
+        _physics->_world->MarkChanged(*this);
 }
 
 bool Collider::IsActive() const
@@ -531,6 +624,35 @@ uint32_t Physics::GetMask(std::initializer_list<std::string_view> layerNames)
     return mask;
 }
 
+void Physics::SetLayerCollisionMask(int layer, uint32_t mask)
+{
+    if (layer < 0 || layer >= kLayerCount)
+    {
+        Log::Warning("Physics: no layer " + std::to_string(layer));
+        return;
+    }
+    World& w = *_world;
+    const std::array<uint32_t, kLayerCount> before = w.touches;
+    w.touches[layer] = mask;
+    for (int other = 0; other < kLayerCount; ++other)
+        if (mask & (1u << other))
+            w.touches[other] |= 1u << layer;
+        else
+            w.touches[other] &= ~(1u << layer);
+    if (w.touches == before)
+        return;
+    // Contacts already made are looked at again at the next step.
+    for (Collider* c : w.colliders)
+        if (c->_native->fixture)
+            c->_native->fixture->Refilter();
+    w.refiltered = true;
+}
+
+bool Physics::LayersCollide(int layerA, int layerB) const
+{
+    return _world->LayersCollide(layerA, layerB);
+}
+
 Physics::Physics() : _world(std::make_unique<World>()) {}
 
 Physics::~Physics()
@@ -570,10 +692,13 @@ Collider& Physics::Attach(GameObject& owner, std::unique_ptr<Collider> collider)
     def.enabled = false;       // Sync turns it on where the object is
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c._native->body = _world->world.CreateBody(&def);
+    c._native->order = _world->added++;
+    c._native->layer = owner.layer;
     c.SetMass(c._mass);
     _world->colliders.push_back(&c);
     owner.SetCollider(std::move(collider));
     _world->Sync(c);
+    _world->MarkChanged(c);
     return c;
 }
 
@@ -581,35 +706,56 @@ void Physics::Step(float dt)
 {
     World& w = *_world;
     w.SyncAll();
+    bool carried = false;
     if (dt > 0)
     {
         // Box2D caps a body's move at 2 units a step (120 units a second at 60 steps).
         w.world.Step(dt, kVelocityIterations, kPositionIterations);
-        w.FollowBodies();
+        carried = w.FollowBodies();
     }
-    // Box2D's step tests contacts before it moves the bodies; a pass without time tests them
-    // where the bodies are now, so a crossing is reported in the step that makes it.
-    w.world.Step(0, kVelocityIterations, kPositionIterations);
+    // Box2D's step tests contacts before it moves the bodies, where code left them, and looks for
+    // new pairs only after. When it carried some by their velocity, or layers were filtered anew, a
+    // pass without time tests them where they are now, so a crossing is reported in the step that
+    // makes it. Otherwise the step's own test was that already.
+    if (dt <= 0 || carried || w.refiltered)
+        w.world.Step(0, kVelocityIterations, kPositionIterations);
+    w.refiltered = false;
     w.Deliver();
 }
 
 std::vector<Collider*> Physics::OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask)
 {
-    b2CircleShape circle;
-    circle.m_radius = std::max(radius, 0.0f);
-    return _world->Overlapping(circle, MakeTransform(center, 0), layerMask);
+    std::vector<Collider*> hits;
+    OverlapCircleAll(center, radius, hits, layerMask);
+    return hits;
 }
 
 std::vector<Collider*> Physics::OverlapBoxAll(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask)
 {
+    std::vector<Collider*> hits;
+    OverlapBoxAll(center, size, angleDegrees, hits, layerMask);
+    return hits;
+}
+
+void Physics::OverlapCircleAll(Vec2 center, float radius, std::vector<Collider*>& hits, uint32_t layerMask)
+{
+    b2CircleShape circle;
+    circle.m_radius = std::max(radius, 0.0f);
+    _world->Overlapping(circle, MakeTransform(center, 0), layerMask, hits);
+}
+
+void Physics::OverlapBoxAll(Vec2 center, Vec2 size, float angleDegrees, std::vector<Collider*>& hits,
+                            uint32_t layerMask)
+{
     b2PolygonShape box;
     SetBox(box, {std::abs(size.x) / 2, std::abs(size.y) / 2}, {});
-    return _world->Overlapping(box, MakeTransform(center, angleDegrees), layerMask);
+    _world->Overlapping(box, MakeTransform(center, angleDegrees), layerMask, hits);
 }
 
 Collider* Physics::OverlapPoint(Vec2 point, uint32_t layerMask)
 {
-    std::vector<Collider*> hits = _world->Containing(point, layerMask);
+    std::vector<Collider*>& hits = _world->pointHits;
+    _world->Containing(point, layerMask, hits);
     return hits.empty() ? nullptr : hits.front();
 }
 
@@ -618,7 +764,8 @@ std::optional<RayHit> Physics::Raycast(Vec2 origin, Vec2 direction, float distan
     Vec2 dir = direction.Normalized();
     if (!(distance > 0) || dir == Vec2{})
         return std::nullopt;
-    std::vector<Collider*> inside = _world->Containing(origin, layerMask);
+    std::vector<Collider*>& inside = _world->pointHits;
+    _world->Containing(origin, layerMask, inside);
     if (!inside.empty())
         return RayHit{inside.front(), origin, 0};
     distance = std::min(distance, kMaxRayDistance);

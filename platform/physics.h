@@ -58,7 +58,7 @@ public:
     void SetOffset(Vec2 offset);
 
     bool Enabled() const { return _enabled; }
-    void SetEnabled(bool enabled) { _enabled = enabled; }
+    void SetEnabled(bool enabled);
     // Enabled and its owner shown.
     bool IsActive() const;
 
@@ -79,8 +79,11 @@ public:
 
 private:
     friend class Physics;
+    friend class GameObject;
     struct Native;
     Collider(Physics& physics, GameObject& owner, ColliderShape shape, bool isTrigger);
+    // The owner was shown or hidden: the next step or query brings the body up to date.
+    void ShownChanged();
 
     Physics* _physics; // null once the physics is gone
     GameObject* _owner;
@@ -111,6 +114,12 @@ public:
     static std::string_view LayerToName(int layer); // empty for a spare layer
     static uint32_t GetMask(std::initializer_list<std::string_view> layerNames);
 
+    // Which layers meet which (both ways round): a pair of layers that does not makes no contact and
+    // no push, so overlaps nobody handles cost nothing. Every pair meets until told otherwise.
+    // mask: the layers this one meets; each of them meets this one in turn.
+    void SetLayerCollisionMask(int layer, uint32_t mask);
+    bool LayersCollide(int layerA, int layerB) const;
+
     Physics();
     ~Physics();
     Physics(const Physics&) = delete;
@@ -131,6 +140,11 @@ public:
     std::vector<Collider*> OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask = kAllLayers);
     std::vector<Collider*> OverlapBoxAll(Vec2 center, Vec2 size, float angleDegrees,
                                          uint32_t layerMask = kAllLayers);
+    // The same into a list the caller keeps (cleared first), for those that ask every frame.
+    void OverlapCircleAll(Vec2 center, float radius, std::vector<Collider*>& hits,
+                          uint32_t layerMask = kAllLayers);
+    void OverlapBoxAll(Vec2 center, Vec2 size, float angleDegrees, std::vector<Collider*>& hits,
+                       uint32_t layerMask = kAllLayers);
     Collider* OverlapPoint(Vec2 point, uint32_t layerMask = kAllLayers);
     // The nearest hit; a ray that starts inside a collider hits it at distance 0.
     std::optional<RayHit> Raycast(Vec2 origin, Vec2 direction, float distance,

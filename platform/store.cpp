@@ -48,9 +48,9 @@ enum class Opened
 template <typename T, typename Values> T Get(const Values& values, std::string_view key, T def)
 {
     auto it = values.find(key);
-    if (it == values.end())
+    if (it == values.end() || !it->second.value)
         return def;
-    const T* value = std::get_if<T>(&it->second);
+    const T* value = std::get_if<T>(&*it->second.value);
     return value ? *value : def;
 }
 
@@ -134,7 +134,7 @@ public:
                        std::string& problem);
 
     // One transaction: the clear when asked, then each dirty key written or deleted.
-    bool Write(bool clearAll, const Keys& dirty, const Values& values, std::string& problem);
+    bool Write(bool clearAll, const DirtySlots& dirty, std::string& problem);
 
 private:
     Opened Check(bool& empty, std::string& problem);
@@ -144,7 +144,7 @@ private:
     Statement Prepare(const char* sql, std::string& problem);
     Statement QueryRow(const char* sql, std::string& problem);
     bool Step(const Statement& statement);
-    bool WriteKey(const std::string& key, const Values& values);
+    bool WriteKey(const std::string& key, const Slot& slot);
 
     Handle _handle;
     Statement _begin, _commit, _rollback, _replace, _delete, _deleteAll;
@@ -244,7 +244,7 @@ bool Store::Database::Load(Values& values, std::string& problem)
             problem = "it holds an entry that is no saved value";
             return false;
         }
-        values.emplace(ColumnText(select.get(), 0), std::move(*value));
+        values.emplace(ColumnText(select.get(), 0), Slot{std::move(*value)});
     }
     if (rc != SQLITE_DONE)
     {
@@ -302,15 +302,14 @@ bool Store::Database::Step(const Statement& statement)
     return rc == SQLITE_DONE;
 }
 
-bool Store::Database::WriteKey(const std::string& key, const Values& values)
+bool Store::Database::WriteKey(const std::string& key, const Slot& slot)
 {
-    auto it = values.find(key);
-    sqlite3_stmt* statement = it == values.end() ? _delete.get() : _replace.get();
+    sqlite3_stmt* statement = slot.value ? _replace.get() : _delete.get();
     // The bound texts outlive the step, so SQLite need not copy them.
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (it != values.end())
+    if (slot.value)
     {
-        const StoreValue& value = it->second;
+        const StoreValue& value = *slot.value;
         if (const int* i = std::get_if<int>(&value))
         {
             sqlite3_bind_int(statement, 2, IntKind);
@@ -328,14 +327,14 @@ bool Store::Database::WriteKey(const std::string& key, const Values& values)
             sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         }
     }
-    return it == values.end() ? Step(_delete) : Step(_replace);
+    return slot.value ? Step(_replace) : Step(_delete);
 }
 
-bool Store::Database::Write(bool clearAll, const Keys& dirty, const Values& values, std::string& problem)
+bool Store::Database::Write(bool clearAll, const DirtySlots& dirty, std::string& problem)
 {
     bool ok = Step(_begin) && (!clearAll || Step(_deleteAll));
     for (auto it = dirty.begin(); ok && it != dirty.end(); ++it)
-        ok = WriteKey(*it, values);
+        ok = WriteKey((*it)->first, (*it)->second);
     ok = ok && Step(_commit);
     if (!ok)
     {
@@ -433,28 +432,36 @@ void Store::SetString(std::string_view key, std::string_view value)
 
 bool Store::HasKey(std::string_view key) const
 {
-    return _values.find(key) != _values.end();
+    auto it = _values.find(key);
+    return it != _values.end() && it->second.value;
+}
+
+void Store::MarkDirty(Values::iterator slot)
+{
+    if (slot->second.dirty)
+        return;
+    slot->second.dirty = true;
+    _dirty.push_back(slot);
 }
 
 void Store::Set(std::string_view key, StoreValue value)
 {
     auto it = _values.find(key);
     if (it == _values.end())
-        _values.emplace(std::string(key), std::move(value));
-    else if (it->second != value)
-        it->second = std::move(value);
-    else
+        it = _values.emplace(std::string(key), Slot{}).first;
+    else if (it->second.value == value)
         return; // the same value again (damage totals are rewritten often): nothing to write
-    _dirty.emplace(key);
+    it->second.value = std::move(value);
+    MarkDirty(it);
 }
 
 void Store::DeleteKey(std::string_view key)
 {
     auto it = _values.find(key);
-    if (it == _values.end())
+    if (it == _values.end() || !it->second.value)
         return;
-    _values.erase(it);
-    _dirty.emplace(key);
+    it->second.value.reset();
+    MarkDirty(it);
 }
 
 void Store::DeleteAll()
@@ -469,7 +476,7 @@ bool Store::Commit()
     if (_dirty.empty() && !_clearAll)
         return true;
     std::string problem;
-    if (_db && !_db->Write(_clearAll, _dirty, _values, problem))
+    if (_db && !_db->Write(_clearAll, _dirty, problem))
     {
         if (!_failing)
             Log::Error("cannot write save file \"" + _path + "\" (" + problem + "); will try again");
@@ -477,16 +484,29 @@ bool Store::Commit()
         return false;
     }
     _failing = false;
+    for (Values::iterator slot : _dirty)
+    {
+        slot->second.dirty = false;
+        if (!slot->second.value)
+            _values.erase(slot); // the delete is written
+    }
     _dirty.clear();
     _clearAll = false;
     return true;
+}
+
+bool Store::EndFrame()
+{
+    _inFrame = false;
+    return Commit();
 }
 
 std::vector<StoreEntry> Store::Entries() const
 {
     std::vector<StoreEntry> entries;
     entries.reserve(_values.size());
-    for (const auto& [key, value] : _values)
-        entries.push_back({key, value});
+    for (const auto& [key, slot] : _values)
+        if (slot.value)
+            entries.push_back({key, *slot.value});
     return entries;
 }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,8 +47,13 @@ public:
     // Writes every change since the last write in one transaction; nothing pending costs nothing.
     // False when the file refused it (logged once); the changes stay pending for the next try.
     bool Commit();
-    // What the game calls after its writes; the same as Commit.
-    bool Save() { return Commit(); }
+    // What the game calls after its writes. Inside a frame it leaves the writing to the frame-end
+    // commit: what was saved is on disk when the frame ends, in one transaction however many saves
+    // the frame made (a crash loses at most the frame under way). Outside one it commits at once.
+    bool Save() { return _inFrame || Commit(); }
+    // The engine's frame: EndFrame is its frame-end commit.
+    void BeginFrame() { _inFrame = true; }
+    bool EndFrame();
 
     // Every key and value, sorted by key.
     std::vector<StoreEntry> Entries() const;
@@ -59,18 +64,27 @@ public:
 
 private:
     class Database;
-    using Values = std::map<std::string, StoreValue, std::less<>>;
-    using Keys = std::set<std::string, std::less<>>;
+    // A key's value and whether it changed since the last commit, so marking a key dirty again
+    // (damage totals change with every hit) costs nothing.
+    struct Slot
+    {
+        std::optional<StoreValue> value; // none: deleted, the delete not yet written
+        bool dirty = false;
+    };
+    using Values = std::map<std::string, Slot, std::less<>>;
+    using DirtySlots = std::vector<Values::iterator>;
 
     Store();
     void Set(std::string_view key, StoreValue value);
+    void MarkDirty(Values::iterator slot);
     void FallBackToMemory(const std::string& reason);
 
     std::unique_ptr<Database> _db; // none for a store in memory
     Values _values;
-    Keys _dirty;            // set or deleted since the last commit
+    DirtySlots _dirty;      // the slots marked dirty, in the order they were marked
     bool _clearAll = false; // DeleteAll since the last commit
-    bool _failing = false;  // the last commit failed and was logged
+    bool _inFrame = false;
+    bool _failing = false; // the last commit failed and was logged
     std::string _path;
     std::string _openMessage;
 };

@@ -470,9 +470,11 @@ std::vector<Button*> Ui::ClickableButtons() const
 std::vector<Widget*> Ui::ShownPanels() const
 {
     std::vector<Widget*> panels;
+    // Shown first: the cast is dear, and the pools hold many hidden objects.
     for (GameObject* o : Objects().All())
-        if (auto* p = dynamic_cast<Panel*>(o); p && Shown(*p))
-            panels.push_back(p);
+        if (Shown(*o))
+            if (auto* p = dynamic_cast<Panel*>(o))
+                panels.push_back(p);
     return panels;
 }
 

@@ -167,9 +167,9 @@ void CharacterBase::CharacterReset()
     unitPuzzleLevel = 1;
 }
 
-std::vector<GameObject*> CharacterBase::DetectEnemies()
+const std::vector<GameObject*>& CharacterBase::DetectEnemies()
 {
-    return {};
+    return _detected;
 }
 
 PictureRef CharacterBase::GetSpriteForLevel(int /*characterObjectLevel*/)

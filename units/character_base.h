@@ -78,6 +78,10 @@ public:
     // The result of the most recent detection by any unit.
     static std::vector<GameObject*> DetectedEnemies;
 
+protected:
+    std::vector<GameObject*> _detected; // what DetectEnemies last found, kept to be filled again
+
+public:
     // Pieces and coins needed for the next collection level (0 outside 1 to 13).
     int UnitPieceMaxPiece() const;
     int CharacterLevelUpCoin() const;
@@ -90,7 +94,8 @@ public:
     virtual void Initialize();
     virtual void LevelUp();
     virtual void CharacterReset();
-    virtual std::vector<GameObject*> DetectEnemies();
+    // The enemies in the unit's area now; the list is the unit's own, refilled at the next call.
+    virtual const std::vector<GameObject*>& DetectEnemies();
     virtual PictureRef GetSpriteForLevel(int characterObjectLevel);
     virtual PictureRef GetSprite(int level);
     virtual PictureRef GetBasicSprite();

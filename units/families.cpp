@@ -243,20 +243,22 @@ void FamilyUnit::CharacterReset()
     SetLevel(unitPuzzleLevel);
 }
 
-std::vector<GameObject*> FamilyUnit::DetectEnemies()
+const std::vector<GameObject*>& FamilyUnit::DetectEnemies()
 {
     const DetectionArea area = GetDetectionProperties();
-    const std::vector<Collider*> hits = area.circle ? Physics2D().OverlapCircleAll(area.center, area.size.x)
-                                                    : Physics2D().OverlapBoxAll(area.center, area.size, 0);
-    std::vector<GameObject*> enemies;
-    for (Collider* hit : hits)
+    if (area.circle)
+        Physics2D().OverlapCircleAll(area.center, area.size.x, _hits);
+    else
+        Physics2D().OverlapBoxAll(area.center, area.size, 0, _hits);
+    _detected.clear();
+    for (Collider* hit : _hits)
     {
         GameObject& obj = hit->Owner();
         if (obj.tag == "Enemy" && obj.ActiveInHierarchy())
-            enemies.push_back(&obj);
+            _detected.push_back(&obj);
     }
-    DetectedEnemies = enemies;
-    return enemies;
+    DetectedEnemies = _detected;
+    return _detected;
 }
 
 PictureRef FamilyUnit::GetSpriteForLevel(int characterObjectLevel)
@@ -352,7 +354,7 @@ void DeathChiller::SetLevel(int level)
     slowTime = 1 + e.waterSlowDurationBoost;
     slowPower = Pick(e.deathChillerSlowCPowerBoost, 0.55f, 0.7f);
     freezeTime = 1;
-    effectChance = e.deathChillerFreezeChance ? 15 : 25;
+    effectChance = e.deathChillerFreezeChance ? 35 : 25;
     UnitAtkType = AtkTypes::Projectile;
     UnitProperty = Properties::Water;
     UnitEffect = Effects::Slow;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class Collider;
+
 // A new unit object of the family in the object world, initialised (board level 1). None gives
 // the treasure piece.
 CharacterBase* MakeFamilyUnit(UnitGroups group);
@@ -27,7 +29,7 @@ public:
     void Initialize() override;
     void LevelUp() override;
     void CharacterReset() override;
-    std::vector<GameObject*> DetectEnemies() override;
+    const std::vector<GameObject*>& DetectEnemies() override;
     PictureRef GetSpriteForLevel(int characterObjectLevel) override;
     PictureRef GetSprite(int level) override;
     PictureRef GetBasicSprite() override;
@@ -42,6 +44,9 @@ public:
 
 protected:
     FamilyUnit(UnitGroups family, int pictureCount);
+
+private:
+    std::vector<Collider*> _hits; // the detection query's finds, kept to be filled again
 };
 
 // Class names as the families are known; the namespace keeps them apart from the enemy classes.

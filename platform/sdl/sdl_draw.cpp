@@ -243,27 +243,42 @@ void SdlDraw::Draw(const DrawList& list, int outputWidth, int outputHeight)
         EvictUnused();
 }
 
-Bitmap RenderOffscreen(const DrawList& list, int width, int height)
+OffscreenRenderer::OffscreenRenderer(int width, int height)
 {
     if (width <= 0 || height <= 0)
-        return {};
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (!renderer)
+        return;
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    _renderer = _surface ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
+    if (!_renderer)
     {
         Log::Error(std::string("cannot draw offscreen: ") + SDL_GetError());
-        SDL_FreeSurface(surface);
-        return {};
+        return;
     }
-    Bitmap bitmap(width, height);
-    {
-        SdlDraw draw(renderer);
-        draw.Draw(list, width, height);
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, bitmap.Data(), width * 4);
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-    return bitmap;
+    _draw = std::make_unique<SdlDraw>(_renderer);
+    _pixels = Bitmap(width, height);
+}
+
+OffscreenRenderer::~OffscreenRenderer()
+{
+    _draw.reset(); // its textures go before their renderer
+    if (_renderer)
+        SDL_DestroyRenderer(_renderer);
+    SDL_FreeSurface(_surface);
+}
+
+const Bitmap& OffscreenRenderer::Draw(const DrawList& list)
+{
+    if (!_draw)
+        return _pixels;
+    _draw->Draw(list, _pixels.Width(), _pixels.Height());
+    SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, _pixels.Data(), _pixels.Width() * 4);
+    return _pixels;
+}
+
+Bitmap RenderOffscreen(const DrawList& list, int width, int height)
+{
+    OffscreenRenderer renderer(width, height);
+    return renderer.Draw(list);
 }
 
 bool WriteScreenshot(const DrawList& list, const std::string& path, std::string& error)

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 struct OutputRect
@@ -85,7 +86,27 @@ private:
     int64_t _uploads = 0;
 };
 
-// The list drawn with SDL's software renderer into a bitmap: needs no display.
+// SDL's software renderer drawing into a bitmap: needs no display. Its textures are kept from one
+// drawing to the next, as a window's are, so steady frames upload none.
+class OffscreenRenderer
+{
+public:
+    OffscreenRenderer(int width, int height);
+    ~OffscreenRenderer();
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
+
+    // The list drawn; empty when no renderer could be made.
+    const Bitmap& Draw(const DrawList& list);
+
+private:
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<SdlDraw> _draw;
+    Bitmap _pixels;
+};
+
+// The list drawn once with a fresh software renderer.
 Bitmap RenderOffscreen(const DrawList& list, int width, int height);
 // The list drawn offscreen at the view's size and written as a PNG.
 bool WriteScreenshot(const DrawList& list, const std::string& path, std::string& error);

@@ -9,6 +9,8 @@
 #include "core/enforce_manager.h"
 #include "core/sound_manager.h"
 #include "core/sound_switches.h"
+#include "growth/enforce_powers.h"
+#include "growth/power_art.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -16,6 +18,7 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "tests/support/battle_fixture.h"
+#include "tests/support/expect_error_log.h"
 #include "units/character_pool.h"
 
 #include <gtest/gtest.h>
@@ -237,7 +240,10 @@ TEST_F(PauseTest, TheSkillTableIsReadWhateverItsLineEndsAndSortedByLevelThenGrad
 TEST_F(PauseTest, WithoutTheSkillTableNoFamilyHasSkills)
 {
     fs::remove(assets / "tables" / "SkillData.csv");
-    Build();
+    {
+        ExpectErrorLog catalogueMissing; // the power catalogue reports it
+        Build();
+    }
     for (GameObject* skillGrid : pause->unitSkillGrid)
         EXPECT_TRUE(skillGrid->Children().empty());
 }
@@ -340,5 +346,65 @@ TEST_F(PauseTest, ATakenPowerShowsItsDescriptionByItsPlaceInTheGrid)
     Tap(*tile);
     EXPECT_TRUE(tile->descPanelCenter->ActiveSelf());
     EXPECT_EQ(tile->activeSkillInfoPanel, tile->descPanelCenter);
+}
+
+TEST_F(PauseTest, TheGridShowsEveryTakenPowerWithItsPictureValueAndDescription)
+{
+    Build();
+    // One shared damage icon, then one icon per further power: 25 in all.
+    std::vector<std::unique_ptr<Data>> entries;
+    auto entry = [&](PowerTypes type, std::string desc) -> Data&
+    {
+        return *entries.emplace_back(std::make_unique<GreenData>(UnitGroups::None, 1, 1, type, PictureRef{},
+                                                                 std::move(desc), "", std::vector<int>{5}));
+    };
+    EnforcePowers::Instance->IncreaseGroupDamage(entry(PowerTypes::GroupDamage1, "Damage {p}%||all units"),
+                                                 5);
+    EnforcePowers::Instance->IncreaseGroupDamage(entry(PowerTypes::GroupDamage2, "Damage {p}%||all units"),
+                                                 10);
+    EnforcePowers::Instance->SlowCount(entry(PowerTypes::Slow, "Enemies slower"));
+    for (int t = static_cast<int>(PowerTypes::OctopusThirdAttackBoost);
+         t < static_cast<int>(PowerTypes::OctopusThirdAttackBoost) + 23; ++t)
+        EnforcePowers::Instance->SkillInstance(
+            entry(static_cast<PowerTypes>(t), "Power " + std::to_string(t)), std::nullopt);
+    ASSERT_EQ(EnforcePowers::Instance->Icons().size(), 25u);
+
+    // Opened twice: the second opening replaces the tiles rather than adding to them.
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        Open();
+        pause->Continue();
+        Frames(30);
+    }
+    Open();
+    ASSERT_EQ(pause->skillGrid->Children().size(), 25u);
+
+    struct Case
+    {
+        std::size_t index;
+        std::string value;
+        DescSlot slot;
+        std::string desc;
+    } cases[] = {
+        {0, "15%", DescSlot::Left, "Damage 15%\nall units"},
+        {1, "15%", DescSlot::Left, "Enemies slower"},
+        {2, "", DescSlot::Center, "Power 22"},
+        {5, "", DescSlot::Right, "Power 25"},
+        {23, "", DescSlot::Right, "Power 43"},
+        {24, "", DescSlot::None, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("icon " + std::to_string(c.index + 1));
+        const SkillIcon& icon = EnforcePowers::Instance->Icons()[c.index];
+        auto* tile = dynamic_cast<PauseSkillObjectScript*>(pause->skillGrid->Children()[c.index]);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->instanceCount, static_cast<int>(c.index) + 1);
+        EXPECT_EQ(tile->skillIcon->picture, icon.picture);
+        EXPECT_EQ(tile->value->text, c.value);
+        const Text* desc[] = {tile->leftDesc, tile->centerDesc, tile->rightDesc};
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(desc[s]->text, s == static_cast<int>(c.slot) ? c.desc : "") << "slot " << s;
+    }
 }
 } // namespace

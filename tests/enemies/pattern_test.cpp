@@ -169,7 +169,7 @@ TEST_F(PatternFixture, ASecondBindDoesNotExtendTheFirst)
     Frames(20);
     EXPECT_EQ(enemy->moveSpeed, enemy->originSpeed);
     EXPECT_FALSE(enemy->isBind);
-    EXPECT_EQ(enemy->statusList.size(), 1u);
+    EXPECT_TRUE(enemy->statusList.empty()) << "the renewal added no entry";
     EXPECT_NEAR(SpeedOver1s(enemy), 1, 1e-3f);
 }
 

@@ -170,11 +170,11 @@ TEST_F(FamilyWeaponTest, BeholderBouncePicksANewEnemyOnEveryShot)
 TEST_F(FamilyWeaponTest, OrcSwingHitsEveryEnemyItCrossesOnce)
 {
     Families::Orc* orc = static_cast<Families::Orc*>(Unit(UnitGroups::Orc, {2, 2}));
-    // Away from where the blade starts: an enemy under the blade at the start is touched again as
-    // the turn comes back round, and each touch is a hit.
     std::vector<EnemyBase*> crossed = {Enemy({2.7f, 2.4f}), Enemy({1.5f, 2.7f}), Enemy({1.3f, 1.6f}),
                                        Enemy({2.5f, 1.3f})};
     EnemyBase* outOfReach = Enemy({4.2f, 2});
+    // Under the blade where the turn starts and ends, straight up: hit once all the same.
+    crossed.push_back(Enemy({2, 2.9f}));
     GameObject* pivot = MakeFamilyWeapon(UnitGroups::Orc, 2);
     Fire(pivot, orc);
     const float damage = orc->DefaultDamage();
@@ -188,6 +188,12 @@ TEST_F(FamilyWeaponTest, OrcSwingHitsEveryEnemyItCrossesOnce)
     for (EnemyBase* enemy : crossed)
         EXPECT_FLOAT_EQ(Taken(enemy), damage);
     EXPECT_FLOAT_EQ(Taken(outOfReach), 0);
+
+    // The next turn hits them all again.
+    Fire(pivot, orc);
+    Run(turn + 0.2f);
+    for (EnemyBase* enemy : crossed)
+        EXPECT_FLOAT_EQ(Taken(enemy), 2 * damage);
 }
 
 // The third shot of an Octopus copy is yellow, 1.5 times larger and deals double damage; the copy's
@@ -213,5 +219,57 @@ TEST_F(FamilyWeaponTest, OctopusThirdShotIsYellowLargerAndDouble)
     EXPECT_EQ(shot->sprite()->color, Color::White());
     Run(2);
     EXPECT_FLOAT_EQ(Taken(enemy), 3 * damage);
+}
+
+// A third shot whose target has gone before its flight starts still counts as the third: a count
+// left at 3 would pass it at the next attack and never double again.
+TEST_F(FamilyWeaponTest, AThirdShotWithoutATargetStillResetsTheCount)
+{
+    for (UnitGroups family : {UnitGroups::Octopus, UnitGroups::Ogre, UnitGroups::Berserker})
+    {
+        SCOPED_TRACE(std::string(UnitGroupName(family)));
+        CharacterBase* unit = Unit(family, {2, 2});
+        int* atkCount = family == UnitGroups::Octopus ? &static_cast<Families::Octopus*>(unit)->atkCount
+                        : family == UnitGroups::Ogre  ? &static_cast<Families::Ogre*>(unit)->atkCount
+                                                      : &static_cast<Families::Berserker*>(unit)->atkCount;
+        GameObject* shot = MakeFamilyWeapon(family, 2);
+        *atkCount = 3;
+        Fire(shot, unit);
+        Run(0.1f);
+        EXPECT_FALSE(shot->ActiveSelf()) << "no target, no flight";
+        EXPECT_EQ(*atkCount, 0);
+    }
+}
+
+// A DarkElf shot of a two-way or combined attack keeps its side whether or not an enemy stands below
+// the unit (only the down shot gains the back boost); a plain shot turns down against one.
+TEST_F(FamilyWeaponTest, DarkElfPairShotsKeepTheirSide)
+{
+    enforce->darkElfBackBoost = true;
+    struct Case
+    {
+        Vec2 direction;
+        bool enemyBelow, fliesDown, boosted;
+    } cases[] = {{{0, 1}, true, false, false},  {{0, -1}, true, true, true}, {{0, -1}, false, true, false},
+                 {{0, 1}, false, false, false}, {{0, 0}, true, true, true},  {{0, 0}, false, false, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "direction " << c.direction.y << ", enemy below " << c.enemyBelow);
+        CharacterBase* unit = Unit(UnitGroups::DarkElf, {2, 1});
+        // In the unit's column but beside the shot's path: detected, never touched.
+        EnemyBase* enemy = Enemy({2.22f, c.enemyBelow ? -2.0f : 4.0f}, 0.02f);
+        GameObject* shot = MakeFamilyWeapon(UnitGroups::DarkElf, 2);
+        WeaponBase* weapon = WeaponBase::FindWeapon(shot);
+        weapon->direction = c.direction;
+        Fire(shot, unit);
+        const float damage = weapon->Damage;
+        Run(0.5f);
+        EXPECT_EQ(shot->Position().y < 1, c.fliesDown);
+        EXPECT_FLOAT_EQ(weapon->Damage, damage * (c.boosted ? 1.3f : 1.0f));
+        Destroy(shot);
+        Destroy(enemy);
+        Destroy(unit);
+        Run(0.1f);
+    }
 }
 } // namespace

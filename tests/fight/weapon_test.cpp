@@ -129,14 +129,14 @@ TEST_F(WeaponTest, DamageCalculatorAppliesEachFamilysRules)
              f.phoenixFreezeDamageBoost = f.phoenixBossDamageBoost = true;
              e.isFreeze = true;
          },
-         185.04f},
+         239.2f}, // 100 x 1.15 frozen x 2 x 1.3 boss x 0.8 resisted
         {"Phoenix, frozen boss, Water", UnitGroups::Phoenix, Reg::Water, true,
          [](EnforceManager& f, EnemyBase& e, CharacterBase&)
          {
              f.phoenixFreezeDamageBoost = f.phoenixBossDamageBoost = true;
              e.isFreeze = true;
          },
-         231.3f},
+         299},
         {"Phoenix changed element, Burn", UnitGroups::Phoenix, Reg::Burn, false,
          [](EnforceManager& f, EnemyBase&, CharacterBase&) { f.phoenixChangeProperty = true; }, 100},
         {"Phoenix boss boost on a normal enemy", UnitGroups::Phoenix, Reg::None, false,
@@ -179,9 +179,9 @@ TEST_F(WeaponTest, WorkedHitsTruncateAsTheGameShowsThem)
     enemy->isFreeze = true;
     enemy->EnemyType = EnemyBase::EnemyTypes::Boss;
     enemy->RegistryType = Reg::Burn;
-    EXPECT_EQ(std::trunc(weapon->DamageCalculator(100, enemy, unit)), 185);
+    EXPECT_EQ(std::trunc(weapon->DamageCalculator(100, enemy, unit)), 239);
     enemy->RegistryType = Reg::Darkness;
-    EXPECT_EQ(std::trunc(weapon->DamageCalculator(100, enemy, unit)), 231);
+    EXPECT_EQ(std::trunc(weapon->DamageCalculator(100, enemy, unit)), 299);
 }
 
 TEST_F(WeaponTest, OgreBoostIsAFiftyFiftyChanceOnEnemiesWithAStatus)
@@ -239,8 +239,9 @@ TEST_F(WeaponTest, AtkEffectInflictsEachFamilysStatus)
         {"Fishman freezes", UnitGroups::Fishman, FX::Slow, 100,
          [](EnforceManager& f, EnemyBase&) { f.fishmanFreeze = true; }, &EnemyBase::isFreeze},
         {"Berserker bleeds", UnitGroups::Berserker, FX::Bleed, 0, none, &EnemyBase::isBleed},
+        {"Orc without its power", UnitGroups::Orc, FX::Bleed, 100, none, nullptr},
         {"Orc on a free enemy", UnitGroups::Orc, FX::Bleed, 100,
-         [](EnforceManager& f, EnemyBase&) { f.orcBindBleed = true; }, nullptr},
+         [](EnforceManager& f, EnemyBase&) { f.orcBindBleed = true; }, &EnemyBase::isBleed},
         {"Orc on a bound enemy", UnitGroups::Orc, FX::Bleed, 100,
          [](EnforceManager& f, EnemyBase& e)
          {
@@ -358,8 +359,8 @@ TEST_F(WeaponTest, PoisonTicksEverySecondForItsTimeAndIsNotRenewed)
     EXPECT_FLOAT_EQ(Lost(), 30);
     EXPECT_FALSE(enemy->isPoison);
     EXPECT_FALSE(enemy->AlreadyPoison[enemy]);
-    // The renewal left its entry; the ended poison took one away.
-    EXPECT_EQ(enemy->statusList.size(), 1u);
+    // The renewal added no entry; the ended poison took its one away.
+    EXPECT_TRUE(enemy->statusList.empty());
 
     unit->poisonTime = 5;
     enemy->PoisonStatus(true, unit);
@@ -384,6 +385,82 @@ TEST_F(WeaponTest, BurnDealsItsStackedTickAndClearsAtItsEnd)
     EXPECT_FALSE(enemy->AlreadyBurn[enemy]);
     EXPECT_EQ(enemy->BurnStacks(), 0);
     EXPECT_TRUE(enemy->statusList.empty());
+}
+
+// Burns on a burning enemy add stacks up to the unit's limit (the Beholder's four with its power):
+// each tick deals the tick times the stacks, and the burn ends with all of them at its time.
+TEST_F(WeaponTest, BurnsOnABurningEnemyStackUpToTheLimit)
+{
+    struct Case
+    {
+        int limit, burns, stacks;
+    } cases[] = {{1, 3, 1}, {4, 2, 2}, {4, 6, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("limit " + std::to_string(c.limit) + ", burns " + std::to_string(c.burns));
+        unit->unitGroup = UnitGroups::Beholder;
+        unit->dotDamage = 20;
+        unit->burnTime = 5;
+        unit->effectStack = c.limit;
+        enemy->currentHealth = enemy->maxHealthPoint;
+        for (int i = 0; i < c.burns; ++i)
+            enemy->BurnStatus(true, unit);
+        EXPECT_EQ(enemy->BurnStacks(), c.stacks);
+        EXPECT_FLOAT_EQ(Lost(), 20) << "the first tick came before the later burns";
+        Seconds(4.5f);
+        EXPECT_FLOAT_EQ(Lost(), 20 + 4 * 20 * c.stacks);
+        Seconds(1);
+        EXPECT_FALSE(enemy->isBurn);
+        EXPECT_EQ(enemy->BurnStacks(), 0);
+        EXPECT_FALSE(enemy->AlreadyBurn[enemy]);
+    }
+}
+
+// A status renewed while it holds keeps one entry on the enemy's list, so its end leaves the list
+// empty: the DarkElf status bonus counts it once, and its status poison acts on the cleared enemy.
+TEST_F(WeaponTest, ARenewedStatusKeepsOneEntryAndItsEndClearsIt)
+{
+    struct Case
+    {
+        const char* name;
+        UnitGroups family;
+        void (EnemyBase::*status)(bool, CharacterBase*);
+    } cases[] = {{"poison", UnitGroups::Cobra, &EnemyBase::PoisonStatus},
+                 {"burn", UnitGroups::Phoenix, &EnemyBase::BurnStatus},
+                 {"bleed", UnitGroups::Berserker, &EnemyBase::BleedStatus}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Family(c.family);
+        unit->dotDamage = 1;
+        unit->poisonTime = unit->burnTime = unit->bleedTime = 2;
+        unit->effectStack = 1;
+        (enemy->*c.status)(true, unit);
+        (enemy->*c.status)(true, unit);
+        EXPECT_EQ(enemy->statusList.size(), 1u);
+        Seconds(3);
+        EXPECT_TRUE(enemy->statusList.empty());
+    }
+    // The walk's effects end a slow; renewed before that, it still holds one entry.
+    Family(UnitGroups::DeathChiller);
+    enemy->SlowStatus(true, unit);
+    enemy->SlowStatus(true, unit);
+    EXPECT_EQ(enemy->statusList.size(), 1u) << "slow";
+    enemy->SlowStatus(false, unit);
+    enemy->statusList.clear();
+
+    enforce->darkElfStatusDamageBoost = true;
+    enforce->darkElfStatusPoison = true;
+    Family(UnitGroups::DarkElf);
+    CharacterBase* cobra = Instantiate<CharacterBase>("Cobra");
+    cobra->unitGroup = UnitGroups::Cobra;
+    cobra->poisonTime = 5;
+    enemy->PoisonStatus(true, cobra);
+    enemy->PoisonStatus(true, cobra);
+    EXPECT_FLOAT_EQ(weapon->DamageCalculator(100, enemy, unit), 115) << "one status, x 1.15 once";
+    Seconds(6);
+    weapon->AtkEffect(enemy, unit);
+    EXPECT_TRUE(enemy->isPoison) << "the cleared enemy is poisoned by the DarkElf";
 }
 
 TEST_F(WeaponTest, AnEnemyKilledWhileBurningBurnsNormallyWhenReused)

@@ -369,6 +369,51 @@ TEST_F(PhysicsFixture, QueriesKeepToTheLayerMask)
         << "the layer is read when asked";
 }
 
+// Only layers the table lets meet make contacts: an excluded pair raises none, and a contact ends
+// with its exit when the table or an object's layer comes to exclude it.
+TEST_F(PhysicsFixture, LayersTheTableExcludesRaiseNoContact)
+{
+    const int enemy = Physics::NameToLayer("Enemy"), weapon = Physics::NameToLayer("Weapon");
+    physics.SetLayerCollisionMask(enemy, Physics::GetMask({"Weapon", "Castle"}));
+    EXPECT_FALSE(physics.LayersCollide(enemy, enemy));
+    EXPECT_TRUE(physics.LayersCollide(weapon, enemy));
+    EXPECT_FALSE(physics.LayersCollide(0, enemy)) << "both ways round";
+    EXPECT_TRUE(physics.LayersCollide(0, weapon));
+    Probe* a = Circle("a", {0, 0});
+    Probe* b = Circle("b", {0.6f, 0});
+    a->layer = b->layer = enemy;
+    EXPECT_TRUE(Step().empty()) << "two enemies";
+    b->layer = weapon;
+    EXPECT_EQ(Step(), (Names{"a+b", "b+a"})) << "an enemy and a weapon";
+    physics.SetLayerCollisionMask(weapon, 0);
+    EXPECT_FALSE(physics.LayersCollide(enemy, weapon));
+    EXPECT_EQ(Step(), (Names{"a-b", "b-a"})) << "the table changed";
+    physics.SetLayerCollisionMask(weapon, Physics::GetMask({"Enemy"}));
+    EXPECT_EQ(Step(), (Names{"a+b", "b+a"}));
+    b->layer = enemy;
+    EXPECT_EQ(Step(), (Names{"a-b", "b-a"})) << "moved to an excluded layer";
+    EXPECT_EQ(NamesOf(physics.OverlapCircleAll({0, 0}, 1)), (Names{"a", "b"})) << "queries see every layer";
+}
+
+// A pooled object shown again and moved by a handler is where the next query looks, before any step.
+TEST_F(PhysicsFixture, AShownMovedColliderIsFoundByTheNextQueryOfTheFrame)
+{
+    Probe* o = Circle("o", {0, 0}, 0.2f);
+    o->SetActive(false);
+    physics.Step(kFrame);
+    std::vector<Collider*> hits{o->collider(), o->collider()};
+    physics.OverlapCircleAll({0, 0}, 1, hits);
+    EXPECT_TRUE(hits.empty()) << "hidden; the list is cleared first";
+    o->SetActive(true);
+    o->localPosition = {4, 0, 0};
+    physics.OverlapCircleAll({4, 0}, 0.1f, hits);
+    EXPECT_EQ(NamesOf(hits), (Names{"o"}));
+    physics.OverlapBoxAll({0, 0}, {1, 1}, 0, hits);
+    EXPECT_TRUE(hits.empty()) << "not where it was";
+    o->localPosition = {-4, 0, 0};
+    EXPECT_EQ(NameOf(physics.OverlapPoint({-4, 0})), (Names{"o"})) << "moved again";
+}
+
 TEST_F(PhysicsFixture, QueriesListShownEnabledCollidersInCreationOrder)
 {
     for (int i = 0; i < 6; ++i)

@@ -204,6 +204,58 @@ TEST_F(StoreFileTest, DeletesAndDeleteAllAreCommitted)
     EXPECT_TRUE(Open()->Entries().empty());
 }
 
+// What another program reading the file sees of a key: its value as text, or "none".
+std::string OnDisk(const fs::path& path, const std::string& key)
+{
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* row = nullptr;
+    std::string found = "none";
+    if (sqlite3_prepare_v2(db, "SELECT value FROM store WHERE key = ?1", -1, &row, nullptr) == SQLITE_OK)
+    {
+        sqlite3_bind_text(row, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(row) == SQLITE_ROW)
+            found = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    }
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+    return found;
+}
+
+// Inside a frame a save is the frame-end commit's to write; outside one it writes at once.
+TEST_F(StoreFileTest, SavesInAFrameAreOnDiskWhenTheFrameEnds)
+{
+    auto store = Open();
+    store->SetInt("kept", 1);
+    store->SetInt("dropped", 1);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(OnDisk(_path, "kept"), "1");
+
+    store->BeginFrame();
+    for (int hit = 2; hit <= 9; ++hit)
+    {
+        store->SetInt("kept", hit);
+        EXPECT_TRUE(store->Save());
+    }
+    store->DeleteKey("dropped");
+    store->SetInt("back", 1);
+    store->DeleteKey("back");
+    store->SetInt("back", 2); // deleted and set again: the last word counts
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(OnDisk(_path, "kept"), "1") << "not before the frame ends";
+    EXPECT_EQ(OnDisk(_path, "dropped"), "1");
+    ASSERT_TRUE(store->EndFrame());
+    EXPECT_EQ(OnDisk(_path, "kept"), "9");
+    EXPECT_EQ(OnDisk(_path, "dropped"), "none");
+    EXPECT_EQ(OnDisk(_path, "back"), "2");
+
+    store->SetInt("kept", 10);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(OnDisk(_path, "kept"), "10") << "between frames";
+    EXPECT_FALSE(store->HasKey("dropped"));
+    EXPECT_EQ(store->Entries().size(), 2u);
+}
+
 TEST(StoreTest, EntriesAreSortedByKey)
 {
     auto store = Store::OpenInMemory();

@@ -264,7 +264,7 @@ TEST_F(UnitTest, EnhancementsChangeTheStatisticsAtTheNextSetLevel)
          [](const CharacterBase& u)
          {
              EXPECT_FLOAT_EQ(u.slowPower, 0.55f);
-             EXPECT_EQ(u.effectChance, 15);
+             EXPECT_EQ(u.effectChance, 35) << "the power raises the freeze chance";
              EXPECT_FLOAT_EQ(u.slowTime, 1.5f);
          }},
         {"beholder stacks", UnitGroups::Beholder, 1,
