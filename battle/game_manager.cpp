@@ -202,6 +202,7 @@ void GameManager::SaveWaveSnapshot()
         ExpManager::Instance->SaveExp();
     if (EnforcePowers::Instance)
         EnforcePowers::Instance->SaveEnforceData();
+    store.AskCheckpoint();
     store.Save();
 }
 
