@@ -150,16 +150,9 @@ std::vector<std::string_view> Split(std::string_view s, char separator)
         start = at + 1;
     }
 }
+} // namespace
 
-// One saved record that the board can take, or nothing.
-struct SavedUnit
-{
-    UnitGroups family;
-    int level;
-    int x, y;
-};
-
-std::optional<SavedUnit> ParseRecord(std::string_view record, int width, int height)
+std::optional<SavedUnit> ParseUnitRecord(std::string_view record, int width, int height)
 {
     std::vector<std::string_view> fields = Split(record, '|');
     if (fields.size() < 3)
@@ -179,7 +172,6 @@ std::optional<SavedUnit> ParseRecord(std::string_view record, int width, int hei
         return std::nullopt;
     return SavedUnit{*family, *level, *x, *y};
 }
-} // namespace
 
 BoardLock SpawnManager::Lock;
 std::vector<UnitGroups> SpawnManager::UnitGroupOrder = kTutorialOrder;
@@ -544,7 +536,7 @@ Routine SpawnManager::LoadGameState()
         {
             if (record.empty())
                 continue;
-            std::optional<SavedUnit> saved = ParseRecord(record, width, height);
+            std::optional<SavedUnit> saved = ParseUnitRecord(record, width, height);
             // Two records on one tile would leave two units there for good.
             if (!saved || filled.count({saved->x, saved->y}))
                 continue;

@@ -12,6 +12,8 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 class GridManager;
@@ -60,6 +62,15 @@ struct BoardMove
     CharacterBase* unit = nullptr; // none: the move does nothing
     Vec3 target;
 };
+
+// One "Family|level|x,y,z" record of "unitState" that a board of that size can take, or nothing.
+struct SavedUnit
+{
+    UnitGroups family;
+    int level;
+    int x, y;
+};
+std::optional<SavedUnit> ParseUnitRecord(std::string_view record, int width, int height);
 
 class SpawnManager : public GameObject, public SingleInstance<SpawnManager>
 {
