@@ -208,8 +208,12 @@ Opened Store::Database::Open(const std::string& path, std::unique_ptr<Database>&
                          "; PRAGMA user_version = " + std::to_string(SchemaVersion) +
                          "; CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
                          " WITHOUT ROWID; COMMIT;";
-    if (!db->Exec("PRAGMA synchronous = NORMAL", problem) || (empty && !db->Exec(schema, problem)) ||
-        !db->PrepareWrites(problem))
+    // The damage totals are committed at every hit: without a low checkpoint mark the log would
+    // grow to a megabyte over a stage for a save of a few pages.
+    if (!db->Exec(
+            "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 16; PRAGMA journal_size_limit = 65536",
+            problem) ||
+        (empty && !db->Exec(schema, problem)) || !db->PrepareWrites(problem))
         return Opened::Unwritable;
     values = std::move(loaded);
     database = std::move(db);

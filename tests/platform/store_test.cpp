@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -488,17 +489,21 @@ TEST_F(StoreFileTest, AFullDiskLosesNothingCommittedAndIsShown)
     EXPECT_FALSE(store->HasKey("more0"));
 }
 
-// The write-ahead log is emptied at the commit after a checkpoint is asked for.
+// The write-ahead log stays small over many commits (200 KB written here), and is emptied at the
+// commit after a checkpoint is asked for.
 TEST_F(StoreFileTest, ACheckpointKeepsTheLogSmall)
 {
     auto store = Open();
+    const fs::path wal = _path.string() + "-wal";
+    uintmax_t largest = 0;
     for (int i = 0; i < 200; ++i)
     {
         store->SetString("key" + std::to_string(i), std::string(1000, 'v'));
         store->Commit();
+        largest = std::max(largest, fs::file_size(wal));
     }
-    const fs::path wal = _path.string() + "-wal";
-    ASSERT_GT(fs::file_size(wal), 100000u);
+    EXPECT_LT(largest, 128u * 1024);
+    ASSERT_GT(fs::file_size(wal), 0u);
     store->AskCheckpoint();
     store->SetInt("wave", 2);
     EXPECT_TRUE(store->Commit());
