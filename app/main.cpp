@@ -7,6 +7,7 @@
 #include "platform/scene.h"
 #include "platform/sdl/sdl_backend.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -94,6 +95,12 @@ int main(int argc, char** argv)
     {
         std::cerr << "tilekeep: cannot find the game's assets (the folder with tables/); set TILEKEEP_ASSETS "
                      "to it\n";
+        return 1;
+    }
+    // A folder named by TILEKEEP_ASSETS is taken as it is: one that is not there would give no table.
+    if (std::error_code notThere; !std::filesystem::is_directory(assets, notThere))
+    {
+        std::cerr << "tilekeep: the assets folder \"" << assets << "\" does not exist\n";
         return 1;
     }
     if (!options.sim)

@@ -42,6 +42,14 @@ namespace
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kDefaultUntilSeconds = 600.0f;
 constexpr int kSwipeFrames = 6;
+// The bounds of a script's numbers: a million simulated seconds (frames still counted in an int),
+// tiles well around the largest board, window pixels well around the window, and waves far past
+// any stage's.
+constexpr float kMaxSeconds = 1000000.0f;
+constexpr int kMaxFrames = static_cast<int>(kMaxSeconds * 60);
+constexpr int kMaxTile = 16;
+constexpr float kMaxPixel = 100000.0f;
+constexpr int kMaxWaves = 1000;
 // Long enough for the ten waves of a stage with every puzzle phase between them.
 constexpr float kAutoplaySeconds = 3600.0f;
 
@@ -69,6 +77,70 @@ bool ParseFloat(const std::string& s, float& out)
 {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+bool IntIn(const std::string& s, int min, int max)
+{
+    int value = 0;
+    return ParseInt(s, value) && value >= min && value <= max;
+}
+
+bool FloatIn(const std::string& s, float min, float max)
+{
+    float value = 0;
+    return ParseFloat(s, value) && value >= min && value <= max;
+}
+
+bool IsTile(const std::string& s)
+{
+    return IntIn(s, -kMaxTile, kMaxTile);
+}
+
+// The length of a valid UTF-8 sequence at text[at], or 0 when the byte there starts none.
+std::size_t Utf8Length(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
+    if (length == 0 || at + length > text.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((byte(at + k) & 0xC0) != 0x80)
+            return 0;
+    // No overlong three- or four-byte forms, no surrogates, nothing past U+10FFFF.
+    const unsigned char second = byte(at + 1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return length;
+}
+
+// A store string as JSON text: a byte that is no part of valid UTF-8 becomes the four characters
+// \xNN, so that any stored bytes can be dumped and read.
+std::string Printable(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();)
+    {
+        if (std::size_t length = Utf8Length(text, at))
+        {
+            out.append(text.substr(at, length));
+            at += length;
+            continue;
+        }
+        static const char hex[] = "0123456789abcdef";
+        const auto b = static_cast<unsigned char>(text[at++]);
+        out += "\\x";
+        out += hex[b >> 4];
+        out += hex[b & 0xF];
+    }
+    return out;
 }
 
 const std::map<std::string, Vec2>& Directions()
@@ -255,12 +327,15 @@ std::optional<std::string> Validate(const Command& c)
     auto count = [&](std::size_t n) { return w.size() == n + 1; };
     int i = 0;
     float f = 0;
+    const std::string seconds = "from 0 to " + std::to_string(static_cast<int>(kMaxSeconds));
     if (verb == "frames")
-        return count(1) && ParseInt(w[1], i) && i >= 0 ? std::nullopt
-                                                       : std::optional<std::string>("frames takes N >= 0");
+        return count(1) && IntIn(w[1], 0, kMaxFrames)
+                   ? std::nullopt
+                   : std::optional<std::string>("frames takes N from 0 to " + std::to_string(kMaxFrames));
     if (verb == "seconds")
-        return count(1) && ParseFloat(w[1], f) && f >= 0 ? std::nullopt
-                                                         : std::optional<std::string>("seconds takes S >= 0");
+        return count(1) && FloatIn(w[1], 0, kMaxSeconds)
+                   ? std::nullopt
+                   : std::optional<std::string>("seconds takes S " + seconds);
     if (verb == "until")
     {
         if (w.size() < 2)
@@ -276,30 +351,33 @@ std::optional<std::string> Validate(const Command& c)
             return "unknown condition \"" + w[1] + "\"";
         if (w.size() == next)
             return std::nullopt;
-        if (w.size() == next + 1 && ParseFloat(w[next], f) && f > 0)
+        if (w.size() == next + 1 && FloatIn(w[next], 0, kMaxSeconds) && ParseFloat(w[next], f) && f > 0)
             return std::nullopt;
-        return "until takes COND [MAX_S] with MAX_S > 0";
+        return "until takes COND [MAX_S] with MAX_S above 0, up to " +
+               std::to_string(static_cast<int>(kMaxSeconds));
     }
     if (verb == "swipe")
-        return count(3) && ParseInt(w[1], i) && ParseInt(w[2], i) && Directions().count(w[3])
+        return count(3) && IsTile(w[1]) && IsTile(w[2]) && Directions().count(w[3])
                    ? std::nullopt
-                   : std::optional<std::string>("swipe takes X Y DIR (left right up down up-left up-right "
-                                                "down-left down-right)");
+                   : std::optional<std::string>(
+                         "swipe takes X Y DIR (X and Y from -16 to 16; DIR left right up "
+                         "down up-left up-right down-left down-right)");
     if (verb == "tap")
-        return count(2) && ParseInt(w[1], i) && ParseInt(w[2], i)
+        return count(2) && IsTile(w[1]) && IsTile(w[2])
                    ? std::nullopt
-                   : std::optional<std::string>("tap takes X Y");
+                   : std::optional<std::string>("tap takes X Y from -16 to 16");
     if (verb == "hold")
-        return count(3) && ParseInt(w[1], i) && ParseInt(w[2], i) && ParseFloat(w[3], f) && f >= 0
+        return count(3) && IsTile(w[1]) && IsTile(w[2]) && FloatIn(w[3], 0, kMaxSeconds)
                    ? std::nullopt
-                   : std::optional<std::string>("hold takes X Y S");
+                   : std::optional<std::string>("hold takes X Y S (X and Y from -16 to 16, S " + seconds +
+                                                ")");
     if (verb == "press")
         return count(1) ? std::nullopt : std::optional<std::string>("press takes a button name");
     if (verb == "pointer")
-        return count(3) && (w[1] == "down" || w[1] == "move" || w[1] == "up") && ParseFloat(w[2], f) &&
-                       ParseFloat(w[3], f)
+        return count(3) && (w[1] == "down" || w[1] == "move" || w[1] == "up") &&
+                       FloatIn(w[2], -kMaxPixel, kMaxPixel) && FloatIn(w[3], -kMaxPixel, kMaxPixel)
                    ? std::nullopt
-                   : std::optional<std::string>("pointer takes down|move|up SX SY");
+                   : std::optional<std::string>("pointer takes down|move|up SX SY (from -100000 to 100000)");
     if (verb == "set")
     {
         // A string value may be empty: the rest of the line, trimmed.
@@ -321,9 +399,10 @@ std::optional<std::string> Validate(const Command& c)
                    ? std::nullopt
                    : std::optional<std::string>("grant takes a power type (as written) and [VALUE]");
     if (verb == "autoplay")
-        return count(0) || (count(1) && ParseInt(w[1], i) && i > 0)
+        return count(0) || (count(1) && IntIn(w[1], 1, kMaxWaves))
                    ? std::nullopt
-                   : std::optional<std::string>("autoplay takes [STAGE_WAVES] with STAGE_WAVES > 0");
+                   : std::optional<std::string>("autoplay takes [STAGE_WAVES] from 1 to " +
+                                                std::to_string(kMaxWaves));
     return "unknown command \"" + verb + "\"";
 }
 
@@ -370,6 +449,10 @@ public:
     {
         for (const Command& c : commands)
         {
+            // A line acts on the scene the last one asked for: a press that loads a scene takes
+            // effect at the end of a frame.
+            while (_engine.scenes().LoadPending())
+                Step(1);
             int code = Execute(c);
             if (code != SimOk)
                 return code;
@@ -684,7 +767,13 @@ private:
         d["buttons"] = buttons;
         json store = json::object();
         for (const StoreEntry& e : _engine.store().Entries())
-            std::visit([&](const auto& v) { store[e.key] = v; }, e.value);
+        {
+            json& value = store[Printable(e.key)];
+            if (const std::string* text = std::get_if<std::string>(&e.value))
+                value = Printable(*text);
+            else
+                std::visit([&](const auto& v) { value = v; }, e.value);
+        }
         d["store"] = store;
         return d;
     }
@@ -702,7 +791,8 @@ int RunSim(const Options& options, const std::string& assetsDir, const std::stri
            const std::string& scriptName, std::ostream& out, std::ostream& err)
 {
     std::vector<Command> commands;
-    std::istringstream lines(scriptText);
+    // Editors on some systems start a file with a byte-order mark; it is no part of the first command.
+    std::istringstream lines(scriptText.starts_with("\xEF\xBB\xBF") ? scriptText.substr(3) : scriptText);
     std::string line;
     int number = 0;
     while (std::getline(lines, line))

@@ -36,11 +36,12 @@ void ConnectGame(GameManager* game)
     if (SpawnManager* spawn = SpawnManager::Instance)
     {
         spawn->onMovesSpent = [game] { return game->Count0Call(); };
-        spawn->takeWaveStart = [game]
+        spawn->onQuietBoard = [game]
         {
-            const bool starting = game->isInitWave;
+            if (!game->isInitWave)
+                return;
             game->isInitWave = false;
-            return starting;
+            game->SaveWaveSnapshot();
         };
     }
     if (EnemySpawnManager* spawner = EnemySpawnManager::Instance)

@@ -12,6 +12,7 @@
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
 #include "core/enforce_manager.h"
+#include "core/save_notice.h"
 #include "core/sound_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pattern_manager.h"
@@ -226,6 +227,8 @@ void BuildBattleScene(const BattleSceneOptions& options)
     // Last: it shows the deck and starts the stage's music.
     Instantiate<PauseManager>();
     SwipeManager::Instance->pausePanel = PauseManager::Instance->pausePanel;
+
+    Instantiate<SaveNotice>();
 
     ConnectBattleManagers();
     if (options.emptyBoard)

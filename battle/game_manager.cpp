@@ -68,13 +68,16 @@ Routine GameManager::LoadGame()
     // The tutorial battle comes later; until then every battle is a normal one.
     // Before the grid is built, so that its first tiles are the stage's too.
     ShowStage();
-    GridManager::Instance->GenerateInitialGrid(Prefs().GetInt(SaveKeys::GridHeight, 6));
+    GridManager::Instance->GenerateInitialGrid(
+        ReadRangedInt(Prefs(), SaveKeys::GridHeight, 6, SaveKeys::GridHeightRange));
     if (Prefs().HasKey(SaveKeys::UnitState))
     {
         StartRoutine(SpawnManager::LoadGameState());
         if (EnforcePowers::Instance)
             EnforcePowers::Instance->LoadEnforceData();
-        CountManager::Instance->Initialize(Prefs().GetInt(SaveKeys::MoveCount, 0));
+        // Missing reads as none left, as it always has; a value out of range as a fresh wave's moves.
+        CountManager::Instance->Initialize(
+            ReadRangedInt(Prefs(), SaveKeys::MoveCount, 0, SaveKeys::MoveCountRange, kNormalWaveMoves));
         if (ExpManager::Instance)
             ExpManager::Instance->LoadExp();
         if (CastleManager::Instance)
@@ -94,7 +97,8 @@ Routine GameManager::LoadGame()
     // Every battle starts at normal speed.
     speedUp = true;
     GameSpeedSelect();
-    Analytics().LogEvent("stage_play", "play", Prefs().GetInt(SaveKeys::LatestStage, 1));
+    Analytics().LogEvent("stage_play", "play",
+                         ReadRangedInt(Prefs(), SaveKeys::LatestStage, 1, SaveKeys::LatestStageRange));
     co_await NextFrame();
 }
 
@@ -149,7 +153,7 @@ Routine GameManager::ContinueOrLose()
         LoseGame();
     else
     {
-        Prefs().SetInt(SaveKeys::VictoryValue, Prefs().GetInt(SaveKeys::VictoryValue, 0) + 1);
+        AddToCounter(Prefs(), SaveKeys::VictoryValue, 1);
         StageManager* stage = StageManager::Instance;
         if (stage)
             stage->SaveClearWave();
@@ -175,9 +179,31 @@ Routine GameManager::ContinueOrLose()
 
 void GameManager::SetWaveMoves(int moves)
 {
+    // Saved with the wave's snapshot, once its board is ready.
     moveCount = moves;
-    Prefs().SetInt(SaveKeys::MoveCount, moves);
     CountManager::Instance->Initialize(moves);
+}
+
+void GameManager::SaveWaveSnapshot()
+{
+    Store& store = Prefs();
+    store.SetString(SaveKeys::UnitState, SpawnManager::UnitStateText());
+    // The permanent extra moves are added again by every phase start, a resumed one included.
+    const int permanent = EnforceManager::Instance().permanentIncreaseMovementCount;
+    const int moves = CountManager::Instance ? CountManager::Instance->TotalMoveCount : 0;
+    store.SetInt(SaveKeys::MoveCount, std::max(0, moves - permanent));
+    if (GridManager::Instance)
+        store.SetInt(SaveKeys::GridHeight, GridManager::Instance->gridHeight);
+    if (StageManager::Instance)
+        StageManager::Instance->SaveProgressWave();
+    if (CastleManager::Instance)
+        CastleManager::Instance->SaveCastleHp();
+    if (ExpManager::Instance)
+        ExpManager::Instance->SaveExp();
+    if (EnforcePowers::Instance)
+        EnforcePowers::Instance->SaveEnforceData();
+    store.AskCheckpoint();
+    store.Save();
 }
 
 Routine GameManager::WaitForPanelToClose()
@@ -196,17 +222,13 @@ Routine GameManager::InitializeWave()
     isInitWave = true;
     co_await WaitForPanelToClose();
     Time().timeScale = 1;
-    if (ExpManager::Instance)
-        ExpManager::Instance->SaveExp();
-    if (EnforcePowers::Instance)
-        EnforcePowers::Instance->SaveEnforceData();
+    // The castle is saved after the recovery, with the wave's snapshot, so a battle resumed from
+    // this wave keeps it.
     if (CastleManager* castle = CastleManager::Instance)
     {
         if (EnforceManager::Instance().recoveryCastle)
             castle->RecoverCastleHp();
         castle->TookDamageLastWave = false;
-        // Saved after the recovery, so a battle resumed from this wave keeps it.
-        castle->SaveCastleHp();
     }
     if (BackGroundManager* background = BackGroundManager::Instance)
         background->StartRoutine(background->ChangePuzzleSize());

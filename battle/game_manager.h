@@ -53,6 +53,9 @@ public:
     void GameSpeed();
     // The speed button's label gives the speed that applies now: the choice only in the battle phase.
     void UpdateSpeedLabel();
+    // Everything a resumed battle reads, set in one frame and committed once, so that a kill at any
+    // moment leaves the last snapshot or this one whole: taken on the first quiet board of a wave.
+    void SaveWaveSnapshot();
     // Leaves the battle for the lobby, discarding the saved battle.
     static void ReturnRobby();
 

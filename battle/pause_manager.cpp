@@ -402,6 +402,8 @@ void PauseManager::OnPausePanel()
     if (SpawnManager::Instance && SpawnManager::Instance->isTutorial)
         return;
     _shade->SetActive(true);
+    // A pause may be the last the game sees before it is closed: the log goes into the file.
+    Prefs().AskCheckpoint();
     // On the game clock: opened while the clock already stands, the panel waits for it.
     OpenPanel(*pausePanel, false)
         .OnComplete(

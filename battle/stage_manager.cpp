@@ -38,7 +38,8 @@ StageManager::StageManager() : GameObject("StageManager")
     SelectedStages();
     _stageData = LoadCsvData("StageData");
     latestStage = selectStage;
-    currentWave = Prefs().GetInt(SaveKeys::StageKey(selectStage, SaveKeys::ProgressWaveSuffix), 1);
+    currentWave = ReadRangedInt(Prefs(), SaveKeys::StageKey(selectStage, SaveKeys::ProgressWaveSuffix), 1,
+                                {1, MaxWave()});
 }
 
 StageManager::~StageManager() {}
@@ -46,7 +47,7 @@ StageManager::~StageManager() {}
 int StageManager::SelectedStages()
 {
     // The stage the lobby selected.
-    selectStage = Prefs().GetInt("LatestStage", 1);
+    selectStage = ReadRangedInt(Prefs(), SaveKeys::LatestStage, 1, SaveKeys::LatestStageRange);
     return selectStage;
 }
 
@@ -154,7 +155,7 @@ void StageManager::TryEndWave(const EnemyBase* lastEnemy)
     if (CastleStanding() && bossKill)
     {
         isBossClear = true;
-        Prefs().SetInt(SaveKeys::KillBossValue, Prefs().GetInt(SaveKeys::KillBossValue) + 1);
+        AddToCounter(Prefs(), SaveKeys::KillBossValue, 1);
     }
     if (currentWave == MaxWave() && isBossClear)
     {
@@ -187,9 +188,15 @@ void StageManager::SaveClearWave()
         // The wave's coins and unit pieces come with the stage clear rewards.
         currentWave += 1;
     }
-    store.SetInt(SaveKeys::StageKey(latestStage, SaveKeys::ProgressWaveSuffix), currentWave);
+    // The wave to fight is saved with the wave's snapshot, once its board is ready: saved alone,
+    // a kill before that would resume the next wave on this wave's board.
     store.Save();
     UpdateWaveText();
+}
+
+void StageManager::SaveProgressWave()
+{
+    Prefs().SetInt(SaveKeys::StageKey(latestStage, SaveKeys::ProgressWaveSuffix), currentWave);
 }
 
 void StageManager::StageClear()
@@ -210,7 +217,9 @@ void StageManager::StageClear()
 
     latestStage += 1;
     // Replaying an earlier stage must not take back the stages already opened.
-    store.SetInt(SaveKeys::LatestStage, std::max(store.GetInt(SaveKeys::LatestStage, 1), latestStage));
+    store.SetInt(
+        SaveKeys::LatestStage,
+        std::max(ReadRangedInt(store, SaveKeys::LatestStage, 1, SaveKeys::LatestStageRange), latestStage));
     store.SetInt(SaveKeys::StageKey(latestStage, SaveKeys::MaxWaveSuffix),
                  WaveCountOfStage(latestStage).value_or(maxWaveCount));
 

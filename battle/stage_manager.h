@@ -40,6 +40,8 @@ public:
     void EnemyDestroyEvent(EnemyBase* enemy);
     // Records a survived wave and moves on to the next.
     void SaveClearWave();
+    // The wave to fight, for the wave's snapshot.
+    void SaveProgressWave();
     void StageClear();
     // The wave count of the stage being played.
     int MaxWave();

@@ -3,12 +3,15 @@
 #include "platform/assets.h"
 #include "platform/log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
 namespace
 {
 constexpr int FieldCount = 12;
+// Far above any wave of the table: a bigger count would keep its wave from ever ending.
+constexpr int MaxSetCount = 100;
 
 std::string_view TrimSpaces(std::string_view text)
 {
@@ -52,9 +55,10 @@ bool ParseSet(const std::vector<std::string>& fields, size_t first, size_t lineN
     if (!TrimSpaces(fields[first]).empty())
     {
         set.count = ParseInt(fields[first]);
-        if (!set.count)
+        if (!set.count || *set.count < 0 || *set.count > MaxSetCount)
         {
-            Warn(lineNumber, "count \"" + fields[first] + "\" is not a number; line skipped");
+            Warn(lineNumber, "count \"" + fields[first] + "\" is not a number from 0 to " +
+                                 std::to_string(MaxSetCount) + "; line skipped");
             return false;
         }
     }
@@ -68,6 +72,17 @@ bool ParseSet(const std::vector<std::string>& fields, size_t first, size_t lineN
         }
     }
     set.zones = ParseSpawnZones(fields[first + 2]);
+    const std::vector<std::string> words = SplitFields(fields[first + 2], ' ');
+    for (const std::string& word : words)
+        if (!word.empty() && !ParseZone(word))
+            Warn(lineNumber, "unknown zone \"" + word + "\" skipped");
+    // A set with zones named and none known would bring no enemy: it enters through them all.
+    if (set.zones.empty() &&
+        std::any_of(words.begin(), words.end(), [](const std::string& w) { return !w.empty(); }))
+    {
+        Warn(lineNumber, "no known zone in \"" + fields[first + 2] + "\"; the set enters through A to F");
+        set.zones = ParseSpawnZones("A B C D E F");
+    }
     return true;
 }
 } // namespace

@@ -28,7 +28,9 @@ struct StageRow
 using StageTable = std::map<int, std::map<int, StageRow>>;
 
 // Header line first; 12 comma-separated fields per line, double quotes removed. A line that does not
-// parse is skipped with a warning naming its line number; a later row for the same wave wins.
+// parse, or with a count outside 0..100, is skipped with a warning naming its line number; an
+// unknown zone is skipped with a warning, and a set that names no known zone enters through A to F.
+// A later row for the same wave wins.
 StageTable ParseStageData(std::string_view text);
 // The named table from the game's tables; empty (with an error) when it cannot be read.
 StageTable LoadCsvData(std::string_view name);

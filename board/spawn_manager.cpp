@@ -115,7 +115,7 @@ int GridWidth()
 int GridHeight()
 {
     return GridManager::Instance ? GridManager::Instance->gridHeight
-                                 : Prefs().GetInt(SaveKeys::GridHeight, 6);
+                                 : ReadRangedInt(Prefs(), SaveKeys::GridHeight, 6, SaveKeys::GridHeightRange);
 }
 
 std::string_view Trim(std::string_view s)
@@ -150,16 +150,9 @@ std::vector<std::string_view> Split(std::string_view s, char separator)
         start = at + 1;
     }
 }
+} // namespace
 
-// One saved record that the board can take, or nothing.
-struct SavedUnit
-{
-    UnitGroups family;
-    int level;
-    int x, y;
-};
-
-std::optional<SavedUnit> ParseRecord(std::string_view record, int width, int height)
+std::optional<SavedUnit> ParseUnitRecord(std::string_view record, int width, int height)
 {
     std::vector<std::string_view> fields = Split(record, '|');
     if (fields.size() < 3)
@@ -179,7 +172,6 @@ std::optional<SavedUnit> ParseRecord(std::string_view record, int width, int hei
         return std::nullopt;
     return SavedUnit{*family, *level, *x, *y};
 }
-} // namespace
 
 BoardLock SpawnManager::Lock;
 std::vector<UnitGroups> SpawnManager::UnitGroupOrder = kTutorialOrder;
@@ -275,14 +267,8 @@ Routine SpawnManager::PositionUpCharacterObject()
     }
     hold.Release();
 
-    if (takeWaveStart && takeWaveStart())
-    {
-        SaveUnitState();
-        // The permanent extra moves are added again by every phase start, a resumed one included.
-        const int permanent = EnforceManager::Instance().permanentIncreaseMovementCount;
-        const int moveCount = CountManager::Instance ? CountManager::Instance->TotalMoveCount : 0;
-        Prefs().SetInt(SaveKeys::MoveCount, std::max(0, moveCount - permanent));
-    }
+    if (onQuietBoard)
+        onQuietBoard();
     co_await NextFrame();
 }
 
@@ -520,11 +506,8 @@ void SpawnManager::TriggerOnMatchFound()
             handler();
 }
 
-void SpawnManager::SaveUnitState()
+std::string SpawnManager::UnitStateText()
 {
-    Store& store = Prefs();
-    if (store.HasKey(SaveKeys::UnitState))
-        store.DeleteKey(SaveKeys::UnitState);
     std::string s;
     for (CharacterBase* unit : UnitsInUse())
     {
@@ -534,8 +517,7 @@ void SpawnManager::SaveUnitState()
         s += std::to_string(int(std::floor(p.x))) + "," + std::to_string(int(std::floor(p.y))) + "," +
              std::to_string(int(std::floor(p.z))) + ";";
     }
-    store.SetString(SaveKeys::UnitState, s);
-    store.Save();
+    return s;
 }
 
 Routine SpawnManager::LoadGameState()
@@ -554,7 +536,7 @@ Routine SpawnManager::LoadGameState()
         {
             if (record.empty())
                 continue;
-            std::optional<SavedUnit> saved = ParseRecord(record, width, height);
+            std::optional<SavedUnit> saved = ParseUnitRecord(record, width, height);
             // Two records on one tile would leave two units there for good.
             if (!saved || filled.count({saved->x, saved->y}))
                 continue;

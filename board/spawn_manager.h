@@ -12,6 +12,8 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 class GridManager;
@@ -61,6 +63,15 @@ struct BoardMove
     Vec3 target;
 };
 
+// One "Family|level|x,y,z" record of "unitState" that a board of that size can take, or nothing.
+struct SavedUnit
+{
+    UnitGroups family;
+    int level;
+    int x, y;
+};
+std::optional<SavedUnit> ParseUnitRecord(std::string_view record, int width, int height);
+
 class SpawnManager : public GameObject, public SingleInstance<SpawnManager>
 {
 public:
@@ -69,12 +80,12 @@ public:
 
     // What the settle cycle asks of the battle around the board, connected by the battle scene:
     // whether a treasure box is open, opening the boxes merged since the player's action, the
-    // battle phase once the moves are spent, and whether this quiet board is the first after a
-    // wave's end (true once; that board is saved).
+    // battle phase once the moves are spent, and each quiet board (the first after a wave's end is
+    // saved with the battle).
     std::function<bool()> isBoxOpen;
     std::function<Routine()> openBoxes;
     std::function<Routine()> onMovesSpent;
-    std::function<bool()> takeWaveStart;
+    std::function<void()> onQuietBoard;
 
     bool isTutorial = false;
     int _currentGroupIndex = 0;
@@ -109,8 +120,8 @@ public:
     void AddToQueue(Routine routine);
     void TriggerOnMatchFound();
 
-    // The board as "Family|level|x,y,z;" records under "unitState".
-    static void SaveUnitState();
+    // The board as "Family|level|x,y,z;" records, as kept under "unitState".
+    static std::string UnitStateText();
     static Routine LoadGameState();
 
     // The family order of new units while the tutorial runs.

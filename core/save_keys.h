@@ -7,8 +7,18 @@
 #include <string>
 #include <string_view>
 
+class Store;
+
 namespace SaveKeys
 {
+// The range a value read back must lie in, both ends included. A reader that finds a value outside
+// it logs the value and takes its default instead; a counter saturates at the integer limits.
+struct IntRange
+{
+    int min;
+    int max;
+};
+
 // Sound switches, written "True"/"False" and read ignoring case (missing: on).
 inline constexpr std::string_view Music = "Music";
 inline constexpr std::string_view Sound = "Sound";
@@ -17,33 +27,44 @@ inline constexpr std::string_view Sound = "Sound";
 inline constexpr std::string_view TutorialKey = "TutorialKey";
 
 // The saved battle, taken at each wave boundary; "unitState" present means a battle to restore.
-inline constexpr std::string_view UnitState = "unitState";           // the board records
-inline constexpr std::string_view MoveCount = "moveCount";           // moves left (missing: 0)
-inline constexpr std::string_view GridHeight = "GridHeight";         // board height (missing: 6)
-inline constexpr std::string_view EnforceData = "EnforceData";       // the enhancement state
-inline constexpr std::string_view CastleHp = "castleHP";             // float (missing: 0)
+inline constexpr std::string_view UnitState = "unitState";     // the board records
+inline constexpr std::string_view MoveCount = "moveCount";     // moves left (missing: 0)
+inline constexpr IntRange MoveCountRange{0, 999};              // far above any wave's moves
+inline constexpr std::string_view GridHeight = "GridHeight";   // board height (missing: 6)
+inline constexpr IntRange GridHeightRange{6, 8};               // the rows the board can have
+inline constexpr std::string_view EnforceData = "EnforceData"; // the enhancement state
+// Float (missing: 0); finite, 0 to this cap, else the castle's maximum. The cap is not the maximum:
+// the enhancement record that raises the maximum is not restored yet, and a resumed castle keeps its
+// hit points.
+inline constexpr std::string_view CastleHp = "castleHP";
+inline constexpr float CastleHpCap = 1e7f;
 inline constexpr std::string_view EnemyClassList = "EnemyClassList"; // the stage's enemy classes
 // The battle's experience: level (missing: 0), threshold (missing: 5) and float points (missing: 0).
 inline constexpr std::string_view InGameLevel = "inGameLevel";
 inline constexpr std::string_view LevelUpPoint = "levelUpPoint";
-inline constexpr std::string_view ExpPoint = "expPoint";
+inline constexpr std::string_view ExpPoint = "expPoint"; // finite, 0 to the threshold
+inline constexpr IntRange InGameLevelRange{0, 1000};
+inline constexpr IntRange LevelUpPointRange{1, 1000};
 // The continue offer on the lost panel: 1 while it is available (missing: 1).
 inline constexpr std::string_view Retry = "Retry";
 
-// The highest stage opened (missing: 1).
+// The highest stage opened (missing: 1): the table's last stage, or the one after it once cleared.
 inline constexpr std::string_view LatestStage = "LatestStage";
+inline constexpr IntRange LatestStageRange{1, 21};
 // Per stage, "{stage}{suffix}" with the stage number in decimal ("3Stage_ProgressWave").
-inline constexpr std::string_view ProgressWaveSuffix = "Stage_ProgressWave"; // wave to fight (missing: 1)
-inline constexpr std::string_view ClearWaveSuffix = "Stage_ClearWave";       // last wave survived
-inline constexpr std::string_view MaxWaveSuffix = "Stage_MaxWave";           // the stage's wave count
+// The wave to fight (missing: 1), from 1 to the stage's wave count.
+inline constexpr std::string_view ProgressWaveSuffix = "Stage_ProgressWave";
+inline constexpr std::string_view ClearWaveSuffix = "Stage_ClearWave"; // last wave survived
+inline constexpr std::string_view MaxWaveSuffix = "Stage_MaxWave";     // the stage's wave count
 std::string StageKey(int stage, std::string_view suffix);
 
 // Per family, "{family}{suffix}" with the family's stored name ("OgreUnlock").
 inline constexpr std::string_view UnlockSuffix = "Unlock"; // "true"/"false" (missing: false)
 inline constexpr std::string_view SelectSuffix = "Select"; // in the deck, "true"/"false" (missing: false)
 inline constexpr std::string_view LevelSuffix = "level";   // collection level (missing: 1, 3 or 5 by grade)
-inline constexpr std::string_view PieceSuffix = "Piece";   // pieces held (missing: 0)
-inline constexpr std::string_view DpsSuffix = "DPS";       // damage dealt this battle (missing: 0)
+inline constexpr IntRange LevelRange{1, 14};
+inline constexpr std::string_view PieceSuffix = "Piece"; // pieces held (missing: 0)
+inline constexpr std::string_view DpsSuffix = "DPS";     // damage dealt this battle (missing: 0)
 std::string FamilyKey(UnitGroups family, std::string_view suffix);
 
 // The wallet, until it has its own keeper (missing: 0).
@@ -59,6 +80,17 @@ inline constexpr std::string_view UseCoinValue = "UseCoinValue";
 inline constexpr std::string_view DemoLaunches = "DemoLaunches";
 inline constexpr std::string_view DemoPresses = "DemoPresses";
 } // namespace SaveKeys
+
+// The key's int when it lies in range; missing when the key is missing, else outside (logged).
+int ReadRangedInt(const Store& store, std::string_view key, int missing, SaveKeys::IntRange range,
+                  int outside);
+int ReadRangedInt(const Store& store, std::string_view key, int def, SaveKeys::IntRange range);
+// The key's float when it is finite and within [min, max], else def (logged likewise).
+float ReadRangedFloat(const Store& store, std::string_view key, float def, float min, float max);
+// a + b, held at the int limits instead of overflowing: for the counters kept in the store.
+int SaturatingAdd(int a, int b);
+// Adds to the int counter under key (missing: 0), saturating.
+void AddToCounter(Store& store, std::string_view key, int amount);
 
 // Booleans are stored as "true"/"false" and read ignoring case; anything else reads as fallback.
 bool ParseStoredBool(std::string_view text, bool fallback);

@@ -126,14 +126,18 @@ void CastleManager::RecoverCastleHp()
 
 void CastleManager::SaveCastleHp()
 {
+    // Committed with the rest of the wave's snapshot.
     Prefs().SetFloat(SaveKeys::CastleHp, HpPoint);
-    Prefs().Save();
 }
 
 void CastleManager::LoadCastleHp()
 {
-    HpPoint = Prefs().GetFloat(SaveKeys::CastleHp, 0);
     MaxHpPoint = EnforceManager::Instance().castleMaxHp + baseCastleHp;
+    // Missing reads as a fallen castle, as it always has; a value out of range as a whole one.
+    const Store& store = Prefs();
+    HpPoint = store.HasKey(SaveKeys::CastleHp)
+                  ? ReadRangedFloat(store, SaveKeys::CastleHp, MaxHpPoint, 0, SaveKeys::CastleHpCap)
+                  : 0;
     ShowBar(HpPoint);
     UpdateHpText();
 }

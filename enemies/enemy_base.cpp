@@ -98,6 +98,12 @@ void EnemyBase::LoadEnemyHealthData()
         return;
     }
     std::vector<std::string> lines = SplitLinesLF(*text);
+    // The first line is the header; without it every stage would take the next stage's line.
+    if (!lines.empty() && !HealthValues(lines[0]).empty())
+    {
+        WarnOnce("EnemyHpData: the header line is missing; the first line is read as stage 1");
+        lines.insert(lines.begin(), std::string());
+    }
     const auto [stage, wave] = pool->stageWave();
 
     // A stage or wave past the table's end takes the last value there is, so a short table never
@@ -115,8 +121,9 @@ void EnemyBase::LoadEnemyHealthData()
         WarnOnce("EnemyHpData: no health values; enemies keep their health");
         return;
     }
-    int waveIndex = std::clamp(wave - 1, 0, int(values.size()) - 1);
-    if (waveIndex != wave - 1)
+    // Clamped before the subtraction, which would overflow below the first wave.
+    const int waveIndex = std::clamp(wave, 1, int(values.size())) - 1;
+    if (waveIndex + 1 != wave)
         WarnOnce("EnemyHpData: no value for stage " + std::to_string(stage) + " wave " +
                  std::to_string(wave) + "; using the nearest wave");
     healthPoint = float(values[size_t(waveIndex)]);
@@ -135,8 +142,7 @@ void EnemyBase::ReceiveDamage(EnemyBase* detectEnemy, float damage, CharacterBas
         return;
     if (atkUnit)
     {
-        std::string key = SaveKeys::FamilyKey(atkUnit->unitGroup, SaveKeys::DpsSuffix);
-        Prefs().SetInt(key, Prefs().GetInt(key) + amount);
+        AddToCounter(Prefs(), SaveKeys::FamilyKey(atkUnit->unitGroup, SaveKeys::DpsSuffix), amount);
         Prefs().Save();
     }
     if (detectEnemy->isDead)
@@ -187,7 +193,7 @@ void EnemyBase::EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* chara
     detectedEnemy->BleedStatus(false, characterBase);
 
     // A castle crash counts as a kill for the quests.
-    Prefs().SetInt(SaveKeys::KillEnemyValue, Prefs().GetInt(SaveKeys::KillEnemyValue) + 1);
+    AddToCounter(Prefs(), SaveKeys::KillEnemyValue, 1);
     if (EnemyPool* pool = EnemyPool::Instance)
     {
         pool->onEnemyRemoved.Invoke(detectedEnemy);

@@ -369,9 +369,8 @@ void EnforcePowers::SaveEnforceData()
     std::vector<SkillObject> skills;
     for (const SkillIcon& icon : _instantiatedSkills)
         skills.push_back({static_cast<int>(icon.type), icon.key});
-    Store& store = Prefs();
-    store.SetString(SaveKeys::EnforceData, WriteEnforceRecord(EnforceManager::Instance(), skills));
-    store.Save();
+    // Committed with the rest of the wave's snapshot.
+    Prefs().SetString(SaveKeys::EnforceData, WriteEnforceRecord(EnforceManager::Instance(), skills));
 }
 
 void EnforcePowers::LoadEnforceData()

@@ -50,20 +50,21 @@ void ExpManager::CountKill(float expPercentage)
 
 void ExpManager::SaveExp() const
 {
+    // Committed with the rest of the wave's snapshot.
     Store& store = Prefs();
     store.SetInt(SaveKeys::InGameLevel, level);
     store.SetInt(SaveKeys::LevelUpPoint, levelUpPoint);
     store.SetFloat(SaveKeys::ExpPoint, expPoint);
-    store.Save();
 }
 
 void ExpManager::LoadExp()
 {
     const Store& store = Prefs();
-    level = store.GetInt(SaveKeys::InGameLevel, 0);
+    level = ReadRangedInt(store, SaveKeys::InGameLevel, 0, SaveKeys::InGameLevelRange);
     // As for a fresh battle: a default of 0 would raise the level at every kill.
-    levelUpPoint = store.GetInt(SaveKeys::LevelUpPoint, kFirstLevelUpPoint);
-    expPoint = store.GetFloat(SaveKeys::ExpPoint, 0);
+    levelUpPoint =
+        ReadRangedInt(store, SaveKeys::LevelUpPoint, kFirstLevelUpPoint, SaveKeys::LevelUpPointRange);
+    expPoint = ReadRangedFloat(store, SaveKeys::ExpPoint, 0, 0, float(levelUpPoint));
     ShowBar();
 }
 

@@ -2,6 +2,7 @@
 
 #include "battle/battle_scene.h"
 #include "core/save_keys.h"
+#include "core/save_notice.h"
 #include "core/sound_manager.h"
 #include "lobby/option_manager.h"
 #include "platform/engine.h"
@@ -36,7 +37,7 @@ void StartStage()
 
 int MainPanelSelectStage()
 {
-    return Prefs().GetInt(SaveKeys::LatestStage, 1);
+    return ReadRangedInt(Prefs(), SaveKeys::LatestStage, 1, SaveKeys::LatestStageRange);
 }
 
 void BuildSelectScene()
@@ -58,4 +59,5 @@ void BuildSelectScene()
     resume->onClick.AddListener([] { Scenes().LoadScene(kBattleScene); });
     resume->SetActive(Prefs().HasKey(SaveKeys::UnitState));
     Instantiate<OptionManager>();
+    Instantiate<SaveNotice>();
 }

@@ -19,6 +19,15 @@ bool IsPlainName(std::string_view name)
 
 std::optional<std::string> ReadFile(const fs::path& path)
 {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status))
+        return std::nullopt;
+    if (!fs::is_regular_file(status))
+    {
+        Log::Warning("table \"" + path.string() + "\" is not a file; not read");
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;

@@ -164,7 +164,10 @@ void Engine::Run()
         {
             // In the background the game clock stands still, as a phone game's does.
             if (_wasForeground)
+            {
+                _store->AskCheckpoint();
                 _store->Save();
+            }
             _wasForeground = false;
             PointerSample ignored;
             if (!_backend->Poll(ignored))
@@ -176,6 +179,7 @@ void Engine::Run()
         Frame(kStep);
         _backend->WaitForNextFrame();
     }
+    _store->AskCheckpoint();
     _store->Save();
 }
 

@@ -16,6 +16,8 @@ public:
     // Deferred; false (and nothing happens) for a scene nobody registered.
     bool LoadScene(const std::string& name);
     const std::string& ActiveScene() const { return _active; }
+    // A load asked for and not yet applied.
+    bool LoadPending() const { return !_pending.empty(); }
 
     // Step 7: the pending load, if any. clear removes the old scene's objects.
     void ApplyPending(const std::function<void()>& clear);

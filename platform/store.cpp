@@ -42,8 +42,19 @@ enum class Opened
 {
     Ok,
     Corrupt,   // the file is there but is not a readable save of ours: move it aside
-    Unwritable // no save can be kept at this path
+    Newer,     // a save of a later version of the game: keep it untouched
+    Unwritable // no save can be written at this path now (busy, disk full, read-only): try again later
 };
+
+// How long a save held by another run is waited for at each try.
+constexpr int BusyTimeoutMs = 1000;
+
+// Only these say the file itself is bad; a lock, a full disk or a refused write says nothing of it.
+Opened Failure(int code)
+{
+    code &= 0xFF;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Opened::Corrupt : Opened::Unwritable;
+}
 
 template <typename T, typename Values> T Get(const Values& values, std::string_view key, T def)
 {
@@ -133,6 +144,12 @@ public:
     static Opened Open(const std::string& path, std::unique_ptr<Database>& database, Values& values,
                        std::string& problem);
 
+    // Moves the write-ahead log into the file and empties it, so that it stays small.
+    void Checkpoint()
+    {
+        sqlite3_wal_checkpoint_v2(_handle.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    }
+
     // One transaction: the clear when asked, then each dirty key written or deleted.
     bool Write(bool clearAll, const DirtySlots& dirty, std::string& problem);
 
@@ -147,6 +164,7 @@ private:
     bool WriteKey(const std::string& key, const Slot& slot);
 
     Handle _handle;
+    bool _badEntry = false; // Load found a row that is no saved value
     Statement _begin, _commit, _rollback, _replace, _delete, _deleteAll;
 };
 
@@ -154,13 +172,7 @@ Opened Store::Database::Open(const std::string& path, std::unique_ptr<Database>&
                              std::string& problem)
 {
     std::error_code error;
-    fs::file_status status = fs::status(path, error);
-    bool existed = fs::exists(status);
-    if (existed && !fs::is_regular_file(status))
-    {
-        problem = "it is not a file";
-        return Opened::Unwritable;
-    }
+    const bool existed = fs::exists(path, error);
 
     auto db = std::make_unique<Database>();
     sqlite3* raw = nullptr;
@@ -169,8 +181,9 @@ Opened Store::Database::Open(const std::string& path, std::unique_ptr<Database>&
     if (rc != SQLITE_OK)
     {
         problem = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        return existed ? Opened::Corrupt : Opened::Unwritable;
+        return existed ? Failure(rc) : Opened::Unwritable;
     }
+    sqlite3_busy_timeout(raw, BusyTimeoutMs);
 
     // Checked and read before anything is written, so a bad file is moved aside as it was found.
     bool empty = false;
@@ -178,7 +191,7 @@ Opened Store::Database::Open(const std::string& path, std::unique_ptr<Database>&
         return checked;
     Values loaded;
     if (!empty && !db->Load(loaded, problem))
-        return Opened::Corrupt;
+        return db->_badEntry ? Opened::Corrupt : Failure(sqlite3_errcode(raw));
     if (sqlite3_db_readonly(raw, "main") == 1)
     {
         values = std::move(loaded);
@@ -195,8 +208,12 @@ Opened Store::Database::Open(const std::string& path, std::unique_ptr<Database>&
                          "; PRAGMA user_version = " + std::to_string(SchemaVersion) +
                          "; CREATE TABLE store (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
                          " WITHOUT ROWID; COMMIT;";
-    if (!db->Exec("PRAGMA synchronous = NORMAL", problem) || (empty && !db->Exec(schema, problem)) ||
-        !db->PrepareWrites(problem))
+    // The damage totals are committed at every hit: without a low checkpoint mark the log would
+    // grow to a megabyte over a stage for a save of a few pages.
+    if (!db->Exec(
+            "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 16; PRAGMA journal_size_limit = 65536",
+            problem) ||
+        (empty && !db->Exec(schema, problem)) || !db->PrepareWrites(problem))
         return Opened::Unwritable;
     values = std::move(loaded);
     database = std::move(db);
@@ -208,7 +225,7 @@ Opened Store::Database::Check(bool& empty, std::string& problem)
     // quick_check reads every page, so damage shows here; a file that is no database fails at once.
     Statement verdict = QueryRow("PRAGMA quick_check", problem);
     if (!verdict)
-        return Opened::Corrupt;
+        return Failure(sqlite3_errcode(_handle.get()));
     if (std::string text = ColumnText(verdict.get(), 0); text != "ok")
     {
         std::replace(text.begin(), text.end(), '\n', ' ');
@@ -219,10 +236,15 @@ Opened Store::Database::Check(bool& empty, std::string& problem)
                                " FROM pragma_application_id, pragma_user_version",
                                problem);
     if (!facts)
-        return Opened::Corrupt;
+        return Failure(sqlite3_errcode(_handle.get()));
     empty = sqlite3_column_int64(facts.get(), 0) == 0;
-    if (!empty && (sqlite3_column_int(facts.get(), 1) != ApplicationId ||
-                   sqlite3_column_int(facts.get(), 2) != SchemaVersion))
+    const bool ours = sqlite3_column_int(facts.get(), 1) == ApplicationId;
+    if (!empty && ours && sqlite3_column_int(facts.get(), 2) > SchemaVersion)
+    {
+        problem = "it was written by a newer version of the game";
+        return Opened::Newer;
+    }
+    if (!empty && (!ours || sqlite3_column_int(facts.get(), 2) != SchemaVersion))
     {
         problem = "it is not a save of this game";
         return Opened::Corrupt;
@@ -242,6 +264,7 @@ bool Store::Database::Load(Values& values, std::string& problem)
         if (!value || sqlite3_column_type(select.get(), 0) != SQLITE_TEXT)
         {
             problem = "it holds an entry that is no saved value";
+            _badEntry = true;
             return false;
         }
         values.emplace(ColumnText(select.get(), 0), Slot{std::move(*value)});
@@ -370,6 +393,12 @@ std::unique_ptr<Store> Store::OpenFile(const std::string& path)
         return store;
     }
 
+    if (fs::file_status status = fs::status(path, error); fs::exists(status) && !fs::is_regular_file(status))
+    {
+        store->FallBackToMemory("cannot keep a save at \"" + path + "\" (it is not a file)");
+        return store;
+    }
+
     std::string problem;
     Opened opened = Database::Open(path, store->_db, store->_values, problem);
     if (opened == Opened::Corrupt)
@@ -384,20 +413,67 @@ std::unique_ptr<Store> Store::OpenFile(const std::string& path)
         store->_openMessage =
             unusable + "; it was kept as \"" + aside + "\" and the game starts from defaults";
         Log::Error(store->_openMessage);
+        store->_notice = "The save was damaged and reset; kept as " + fs::path(aside).filename().string();
         opened = Database::Open(path, store->_db, store->_values, problem);
+    }
+    if (opened == Opened::Newer)
+    {
+        store->_notice = "This save needs a newer version of the game; playing without saving";
+        store->FallBackToMemory("save file \"" + path + "\" " + problem + " and is kept untouched");
+        return store;
     }
     if (opened != Opened::Ok)
     {
-        store->FallBackToMemory("cannot keep a save at \"" + path + "\" (" + problem + ")");
+        // Never replaced: what could be read is the copy played on, and the file is tried again.
+        store->_loadedCopy = !store->_values.empty();
+        store->FallBackToMemory("cannot write save file \"" + path + "\" now (" + problem + ")",
+                                "the game plays on a copy in memory and tries the file again every second");
+        store->_retryPath = path;
+        store->_notice = "Playing without saving: the save file cannot be written now";
         return store;
     }
     store->_path = path;
     return store;
 }
 
-void Store::FallBackToMemory(const std::string& reason)
+bool Store::Reopen()
 {
-    _openMessage = reason + "; progress stays in memory and will not be saved";
+    if (--_framesToRetry > 0)
+        return false;
+    _framesToRetry = RetryFrames;
+    Values loaded;
+    std::string problem;
+    if (Database::Open(_retryPath, _db, loaded, problem) != Opened::Ok)
+    {
+        _db.reset();
+        return false;
+    }
+    if (_loadedCopy)
+    {
+        // This run played on a copy of the file: its changes go on top of what the file holds.
+        for (auto& [key, slot] : loaded)
+            if (auto it = _values.find(key); it == _values.end())
+                _values.emplace(key, std::move(slot));
+            else if (!it->second.dirty)
+                it->second = std::move(slot);
+    }
+    else
+    {
+        // Nothing of the file was read: the file's progress is the player's, not this run's defaults.
+        _values = std::move(loaded);
+        _dirty.clear();
+        _clearAll = false;
+    }
+    _path = std::move(_retryPath);
+    _retryPath.clear();
+    _notice.clear();
+    Log::Info("save file \"" + _path + "\" can be written again");
+    return true;
+}
+
+void Store::FallBackToMemory(const std::string& reason, std::string_view outcome)
+{
+    _openMessage = reason + "; " + std::string(outcome);
     Log::Error(_openMessage);
     _db.reset();
     _path.clear();
@@ -473,8 +549,13 @@ void Store::DeleteAll()
 
 bool Store::Commit()
 {
+    if (!_db && !_retryPath.empty() && !Reopen())
+        return false; // kept until the file can be written
     if (_dirty.empty() && !_clearAll)
+    {
+        CheckpointIfAsked();
         return true;
+    }
     std::string problem;
     if (_db && !_db->Write(_clearAll, _dirty, problem))
     {
@@ -484,6 +565,7 @@ bool Store::Commit()
         return false;
     }
     _failing = false;
+    CheckpointIfAsked();
     for (Values::iterator slot : _dirty)
     {
         slot->second.dirty = false;
@@ -493,6 +575,13 @@ bool Store::Commit()
     _dirty.clear();
     _clearAll = false;
     return true;
+}
+
+void Store::CheckpointIfAsked()
+{
+    if (_db && _checkpointAsked)
+        _db->Checkpoint();
+    _checkpointAsked = false;
 }
 
 bool Store::EndFrame()

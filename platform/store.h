@@ -61,6 +61,11 @@ public:
     const std::string& Path() const { return _path; }
     // Empty, or what went wrong at open and what the store did about it.
     const std::string& OpenMessage() const { return _openMessage; }
+    // A short line for the screen while the save is not safe, else empty: reset after damage,
+    // playing without saving, saving failing, a save of a newer version.
+    std::string Notice() const { return _failing ? "Saving failed; trying again" : _notice; }
+    // Empties the write-ahead log at the next commit (at each wave, on pause and quit).
+    void AskCheckpoint() { _checkpointAsked = true; }
 
 private:
     class Database;
@@ -77,7 +82,12 @@ private:
     Store();
     void Set(std::string_view key, StoreValue value);
     void MarkDirty(Values::iterator slot);
-    void FallBackToMemory(const std::string& reason);
+    void FallBackToMemory(const std::string& reason,
+                          std::string_view outcome = "progress stays in memory and will not be saved");
+    // A save that could not be written at open, tried again once a second of frames; true once open.
+    bool Reopen();
+    void CheckpointIfAsked();
+    static constexpr int RetryFrames = 60;
 
     std::unique_ptr<Database> _db; // none for a store in memory
     Values _values;
@@ -87,4 +97,9 @@ private:
     bool _failing = false; // the last commit failed and was logged
     std::string _path;
     std::string _openMessage;
+    std::string _notice;
+    std::string _retryPath;   // the save tried again while the store runs in memory
+    bool _loadedCopy = false; // what the store runs on was read from that save
+    int _framesToRetry = 0;
+    bool _checkpointAsked = false;
 };

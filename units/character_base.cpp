@@ -77,7 +77,7 @@ bool IsStarter(UnitGroups group)
 // Stand-in until the wallet exists: the balance lives under "Coins" and is written at once.
 void SpendCoins(int cost)
 {
-    Prefs().SetInt(SaveKeys::Coins, Prefs().GetInt(SaveKeys::Coins, 0) - cost);
+    AddToCounter(Prefs(), SaveKeys::Coins, -cost);
 }
 
 constexpr int kFirstSkillLevel = 1;
@@ -144,7 +144,8 @@ void CharacterBase::Initialize()
             store.SetString(Key(unitGroup, UnLockKey), "true");
         }
     }
-    unitPieceLevel = store.GetInt(Key(unitGroup, LevelKey), StartingPieceLevel(UnitGrade));
+    unitPieceLevel =
+        ReadRangedInt(store, Key(unitGroup, LevelKey), StartingPieceLevel(UnitGrade), SaveKeys::LevelRange);
     UnitPieceCount = store.GetInt(Key(unitGroup, PieceKey), 0);
 
     if (unitGroup == UnitGroups::None)
@@ -215,6 +216,6 @@ Routine CharacterBase::UnitLevelUp(UnitGroups unitGroups)
     store.SetInt(Key(unitGroups, PieceKey), UnitPieceCount);
     store.Save();
     Initialize();
-    store.SetInt(SaveKeys::UseCoinValue, store.GetInt(SaveKeys::UseCoinValue, 0) + cost);
+    AddToCounter(store, SaveKeys::UseCoinValue, cost);
     co_await NextFrame();
 }

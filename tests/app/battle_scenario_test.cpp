@@ -100,6 +100,23 @@ TEST_F(BattleScenario, AStoppedBattleResumesAtTheNextWave)
     EXPECT_EQ(d["castleHp"], stopped["castleHp"]);
 }
 
+// The line after a press that loads a scene acts on the new scene: autoplay right after Continue
+// pressed Start in the lobby, which discarded the saved battle.
+TEST_F(BattleScenario, TheLineAfterContinueWaitsForTheBattle)
+{
+    scene = "SelectScene";
+    RunResult r = Run("set 1Stage_ProgressWave int 3\nset unitState string " + UnitState(QuietBoard(1)) +
+                          "\nset moveCount int 1\nset castleHP float 20000\nload SelectScene\npress "
+                          "ContinueButton\ndump\n",
+                      SaveArg(dir));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json& d = r.dumps.at(0);
+    EXPECT_EQ(d["scene"], "StageScene");
+    EXPECT_EQ(d["wave"], 3);
+    EXPECT_EQ(d["store"]["1Stage_ProgressWave"], 3);
+    EXPECT_TRUE(d["store"].contains("unitState"));
+}
+
 // A boss wave brings only its boss, from x 1 to 4; a boss that crashes into the castle is no boss
 // kill, so the wave is fought again.
 TEST_F(BattleScenario, ABossWaveBringsOnlyItsBoss)

@@ -124,17 +124,28 @@ TEST_P(SimBadScript, ExitsTwoNamingTheLine)
     EXPECT_TRUE(r.out.empty()) << "a bad script runs nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, SimBadScript,
-                         ::testing::Values(BadLine{"unknown_command", "frames 1\njump 3\n", 2},
-                                           BadLine{"negative_frames", "# comment\n\nframes -1\n", 3},
-                                           BadLine{"bad_direction", "swipe 1 2 sideways\n", 1},
-                                           BadLine{"int_not_a_number", "dump\nset Coins int many\n", 2},
-                                           BadLine{"unknown_condition", "until dawn\n", 1},
-                                           BadLine{"until_without_name", "until panel\n", 1},
-                                           BadLine{"dump_with_argument", "dump now\n", 1},
-                                           BadLine{"missing_button", "frames 2\npress NoSuchButton\n", 2},
-                                           BadLine{"missing_scene", "load Nowhere\n", 1}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SimBadScript,
+    ::testing::Values(
+        BadLine{"unknown_command", "frames 1\njump 3\n", 2},
+        BadLine{"negative_frames", "# comment\n\nframes -1\n", 3},
+        BadLine{"bad_direction", "swipe 1 2 sideways\n", 1},
+        BadLine{"int_not_a_number", "dump\nset Coins int many\n", 2},
+        BadLine{"unknown_condition", "until dawn\n", 1}, BadLine{"until_without_name", "until panel\n", 1},
+        BadLine{"dump_with_argument", "dump now\n", 1},
+        BadLine{"missing_button", "frames 2\npress NoSuchButton\n", 2},
+        BadLine{"missing_scene", "load Nowhere\n", 1},
+        // Numbers past their bounds, which ran for ever, wrapped or overflowed.
+        BadLine{"frames_at_the_limit", "frames 2147483647\n", 1},
+        BadLine{"seconds_huge", "dump\nseconds 1e9\n", 2}, BadLine{"seconds_past_int", "seconds 3e10\n", 1},
+        BadLine{"until_huge", "until idle 1e9\n", 1},
+        BadLine{"until_scene_huge", "until scene DemoScene 1e9\n", 1},
+        BadLine{"swipe_at_the_limit", "swipe 2147483647 0 left\n", 1},
+        BadLine{"swipe_below", "swipe 0 -2147483648 up\n", 1}, BadLine{"tap_far", "tap 17 0\n", 1},
+        BadLine{"hold_huge", "hold 0 0 1e9\n", 1}, BadLine{"pointer_huge", "pointer down 1e30 0\n", 1},
+        BadLine{"autoplay_huge", "autoplay 2147483647\n", 1},
+        BadLine{"set_float_nan", "set X float nan\n", 1}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SimTest, UntilThatNeverHoldsExitsThree)
 {
@@ -180,6 +191,30 @@ INSTANTIATE_TEST_SUITE_P(Args, SimBadArgument,
                                            BadArgs{"unknown_flag", "sim --fast"},
                                            BadArgs{"unknown_scene", "sim --scene Nowhere"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Stored bytes that are no UTF-8, in a key or a value, are dumped as \xNN; a script may start with
+// a byte-order mark.
+TEST_F(SimTest, DumpEscapesAnyStoredBytesAndAByteOrderMarkIsNoCommand)
+{
+    RunResult r = Run("sim --scene DemoScene",
+                      "\xEF\xBB\xBFset Name string a\xff\xc3(b\xe2\x82\xac\nset K\xfe int 3\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<json> dumps = Dumps(r.out);
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["store"]["Name"], "a\\xff\\xc3(b\xe2\x82\xac") << "the euro sign is kept";
+    EXPECT_EQ(dumps[0]["store"]["K\\xfe"], 3);
+}
+
+TEST_F(SimTest, AMissingAssetsFolderIsNamedAndNothingRuns)
+{
+    const std::string nowhere = (dir / "nowhere").string();
+    ::setenv("TILEKEEP_ASSETS", nowhere.c_str(), 1);
+    RunResult r = Run("sim", "dump\n");
+    ::unsetenv("TILEKEEP_ASSETS");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(nowhere), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+}
 
 TEST_F(SimTest, HelpAndVersion)
 {

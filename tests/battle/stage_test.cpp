@@ -287,6 +287,8 @@ TEST_F(StageFixture, SurvivedWavesAreRecordedAndShown)
     stage->SaveClearWave();
     EXPECT_EQ(text->text, "3/20");
     EXPECT_EQ(Prefs().GetInt("4Stage_ClearWave"), 2);
+    EXPECT_EQ(Prefs().GetInt("4Stage_ProgressWave"), 2) << "the next wave comes with its board's snapshot";
+    stage->SaveProgressWave();
     EXPECT_EQ(Prefs().GetInt("4Stage_ProgressWave"), 3);
 }
 
@@ -368,19 +370,32 @@ TEST(StageTable, ABadLineIsReportedByNumberAndSkipped)
                 warnings.emplace_back(line);
         });
     const StageTable table = ParseStageData(
-        std::string(Header) + "1,1,2,Farmer,A,,,,,,,\n"     // line 2: good
-                              "1,2,2,Farmer,A,,,,,,\n"      // line 3: 11 fields
-                              "1,3,x,Farmer,A,,,,,,,\n"     // line 4: count not a number
-                              "1,four,2,Farmer,A,,,,,,,\n"  // line 5: wave not a number
-                              "1,6,1,Goblin,A Q,,,,,,,\n"); // line 6: kept, class reads as Farmer
+        std::string(Header) + "1,1,2,Farmer,A,,,,,,,\n"    // line 2: good
+                              "1,2,2,Farmer,A,,,,,,\n"     // line 3: 11 fields
+                              "1,3,x,Farmer,A,,,,,,,\n"    // line 4: count not a number
+                              "1,four,2,Farmer,A,,,,,,,\n" // line 5: wave not a number
+                              "1,6,1,Goblin,A Q,,,,,,,\n"  // line 6: kept, class reads as Farmer, Q skipped
+                              "1,7,1000000,Farmer,A,,,,,,,\n" // line 7: a count that would never end
+                              "1,8,-1,Farmer,A,,,,,,,\n"      // line 8: a negative count
+                              "1,9,2,Farmer,Q R,,,,,,,\n");   // line 9: no known zone: all of them
     Log::SetSink(previous);
-    ASSERT_EQ(warnings.size(), 4u);
-    const char* const lines[] = {"line 3", "line 4", "line 5", "line 6"};
+    const char* const lines[] = {"line 3",
+                                 "line 4",
+                                 "line 5",
+                                 "line 6: unknown enemy class",
+                                 "line 6: unknown zone \"Q\"",
+                                 "line 7",
+                                 "line 8",
+                                 "line 9: unknown zone \"Q\"",
+                                 "line 9: unknown zone \"R\"",
+                                 "line 9: no known zone"};
+    ASSERT_EQ(warnings.size(), std::size(lines));
     for (size_t i = 0; i < warnings.size(); ++i)
         EXPECT_NE(warnings[i].find(lines[i]), std::string::npos) << warnings[i];
-    ASSERT_EQ(table.at(1).size(), 2u);
+    ASSERT_EQ(table.at(1).size(), 3u);
     EXPECT_EQ(table.at(1).at(6).sets[0].enemyClass, Classes::Farmer);
     EXPECT_EQ(table.at(1).at(6).sets[0].zones, std::vector<EnemyBase::SpawnZones>{EnemyBase::SpawnZones::A});
+    EXPECT_EQ(table.at(1).at(9).sets[0].zones.size(), 6u);
 }
 
 TEST(StageTable, ALaterRowForTheSameWaveWins)

@@ -66,11 +66,7 @@ struct Board : ::testing::Test, BattleFixture
                 EXPECT_FALSE(line) << "line from " << unit->Position().x << "," << unit->Position().y;
             }
     }
-    std::string Saved()
-    {
-        SpawnManager::SaveUnitState();
-        return Prefs().GetString("unitState", "<none>");
-    }
+    std::string Saved() { return SpawnManager::UnitStateText(); }
     void Load(const std::string& state)
     {
         Prefs().SetString("unitState", state);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -98,6 +99,14 @@ TEST_F(CastleFixture, TheSavedValueIsTheOneLastSaved)
     castle->LoadCastleHp();
     EXPECT_EQ(Shown(), "1000 / 1200");
     EXPECT_FLOAT_EQ(BarValue(), 1000);
+
+    // Hit points that could never fall, or are no hit points, read as a whole castle.
+    for (float bad : {std::nanf(""), INFINITY, -INFINITY, -1.0f, 1e30f})
+    {
+        Prefs().SetFloat("castleHP", bad);
+        castle->LoadCastleHp();
+        EXPECT_EQ(castle->HpPoint, 1200) << bad;
+    }
 }
 
 TEST_F(CastleFixture, ABossBringsTheCastleDownAndEndsTheWave)

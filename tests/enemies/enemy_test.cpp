@@ -6,6 +6,7 @@
 #include "enemies/enemy_art.h"
 #include "enemies/enemy_pool.h"
 #include "enemies/enemy_roster.h"
+#include "platform/assets.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/log.h"
@@ -18,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -29,13 +31,15 @@ using Classes = EnemyBase::EnemyClasses;
 using Reg = EnemyBase::RegistryTypes;
 using Types = EnemyBase::EnemyTypes;
 
+const char* const kHealthTable = "Stage,Hp\n1,100 120 140\n2,200 250\n3,\n";
+
 // A table folder of its own: the tests fix the health values they count on.
 EngineSetup HealthTableSetup()
 {
     // Per process: the tests run side by side, and one must not read while another rewrites it.
     auto dir = std::filesystem::temp_directory_path() / ("tilekeep_enemy_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "tables");
-    std::ofstream(dir / "tables" / "EnemyHpData.csv") << "Stage,Hp\n1,100 120 140\n2,200 250\n3,\n";
+    std::ofstream(dir / "tables" / "EnemyHpData.csv") << kHealthTable;
     EngineSetup setup;
     setup.assetsDir = dir.string();
     return setup;
@@ -164,6 +168,20 @@ struct HealthCase
     int stage, wave;
     float health;
 };
+
+// Without its header line the first line is still stage 1's, not taken for the header.
+TEST_F(EnemyTest, AHealthTableWithoutItsHeaderKeepsEachStageOnItsLine)
+{
+    const std::string table = GameAssets().Dir() + "/EnemyHpData.csv";
+    std::ofstream(table) << "1,100 120 140\n2,200 250\n";
+    const HealthCase cases[] = {{1, 2, 120}, {2, 1, 200}, {1, INT_MIN, 100}, {1, INT_MAX, 140}};
+    for (const HealthCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.stage) + "/" + std::to_string(c.wave));
+        EXPECT_EQ(Spawned(Classes::Farmer, false, c.stage, c.wave)->healthPoint, c.health);
+    }
+    std::ofstream(table) << kHealthTable;
+}
 
 TEST_F(EnemyTest, AShortHealthTableGivesTheLastValueThereIs)
 {

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -215,6 +219,34 @@ TEST_F(Exp, TheSavedValuesComeBackAndAMissingThresholdIsTheFreshOne)
         EXPECT_FLOAT_EQ(Bar().maxValue, float(c.threshold)) << "the bar shows what was loaded";
         EXPECT_FLOAT_EQ(Bar().Value(), c.point);
         EXPECT_EQ(LevelShown(), "Lv " + std::to_string(c.level));
+    }
+}
+
+// A value out of its range reads as a fresh battle's: NaN points could never fill the bar.
+TEST_F(Exp, AValueOutOfRangeReadsAsAFreshOne)
+{
+    struct Case
+    {
+        const char* key;
+        StoreValue value;
+    };
+    const Case cases[] = {
+        {"inGameLevel", INT_MAX},  {"inGameLevel", -1},         {"levelUpPoint", 0},
+        {"levelUpPoint", INT_MIN}, {"expPoint", std::nanf("")}, {"expPoint", INFINITY},
+        {"expPoint", -1.0f},       {"expPoint", 6.0f}, // above the threshold
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        Prefs().DeleteAll();
+        if (const int* i = std::get_if<int>(&c.value))
+            Prefs().SetInt(c.key, *i);
+        else
+            Prefs().SetFloat(c.key, std::get<float>(c.value));
+        exp->LoadExp();
+        EXPECT_EQ(exp->level, 0);
+        EXPECT_EQ(exp->levelUpPoint, 5);
+        EXPECT_FLOAT_EQ(exp->expPoint, 0);
     }
 }
 

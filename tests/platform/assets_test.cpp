@@ -113,6 +113,23 @@ TEST_F(AssetsTest, LoadsByPlainNameCsvFirst)
     EXPECT_EQ(assets.LoadText("Missing"), std::nullopt);
 }
 
+TEST_F(AssetsTest, ATableThatIsAFolderIsNotReadAndSaysSo)
+{
+    fs::path tables = _root / "tables";
+    fs::create_directories(tables / "Stage.csv");
+    std::vector<std::string> warnings;
+    Log::Sink previous = Log::SetSink(
+        [&](Log::Level level, std::string_view message)
+        {
+            if (level == Log::Level::Warning)
+                warnings.emplace_back(message);
+        });
+    EXPECT_EQ(Assets(tables.string()).LoadText("Stage"), std::nullopt);
+    Log::SetSink(previous);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Stage.csv\" is not a file"), std::string::npos) << warnings[0];
+}
+
 TEST_F(AssetsTest, NamesNeverReachOutsideTheFolder)
 {
     const ExpectErrorLog refusalsAreLogged;

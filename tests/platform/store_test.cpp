@@ -7,9 +7,11 @@
 #include <sqlite3.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -387,6 +389,127 @@ TEST_F(StoreFileTest, UnusableSaveIsKeptAsideAndTheStoreStartsFresh)
         EXPECT_EQ(AsideFiles().size(), 1u);
         EXPECT_TRUE(_errors.empty());
     }
+}
+
+// A save another run holds (two launches right after a crash) is no damaged save: it is kept, the
+// game plays on in memory and says so, and the save is loaded once it is free.
+TEST_F(StoreFileTest, ALockedSaveIsKeptAndLoadedOnceFree)
+{
+    const ExpectErrorLog busySave;
+    Open()->SetInt("coins", 12);
+    const std::string original = ReadBytes(_path);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(_path.c_str(), &holder), SQLITE_OK);
+    // Held as a run holds it that keeps the file to itself: readers wait, then give up.
+    ASSERT_EQ(
+        sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+        SQLITE_OK)
+        << sqlite3_errmsg(holder);
+
+    auto store = Open();
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(store->Path(), "");
+    EXPECT_FALSE(store->HasKey("coins"));
+    EXPECT_NE(store->OpenMessage().find("tries the file again"), std::string::npos) << store->OpenMessage();
+    EXPECT_NE(store->Notice(), "");
+    store->SetInt("DemoLaunches", 1); // this run's default, played before the save was read
+    EXPECT_FALSE(store->EndFrame());
+    EXPECT_EQ(ReadBytes(_path), original) << "never replaced";
+
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    bool opened = false;
+    for (int frame = 0; frame < 61 && !opened; ++frame)
+        opened = store->EndFrame();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(store->Path(), _path.string());
+    EXPECT_EQ(store->Notice(), "");
+    EXPECT_EQ(store->GetInt("coins"), 12);
+    store->SetInt("coins", 13);
+    EXPECT_TRUE(store->Commit());
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("coins"), 13);
+}
+
+// A save of a later version of the game is not this version's to read or change.
+TEST_F(StoreFileTest, ANewerVersionsSaveIsKeptUntouched)
+{
+    const ExpectErrorLog newerSave;
+    Open()->SetInt("coins", 12);
+    RunSql(_path, "PRAGMA user_version = 2");
+    const std::string original = ReadBytes(_path);
+    {
+        auto store = Open();
+        EXPECT_TRUE(AsideFiles().empty());
+        EXPECT_NE(store->OpenMessage().find("newer version"), std::string::npos) << store->OpenMessage();
+        EXPECT_NE(store->Notice().find("newer version"), std::string::npos) << store->Notice();
+        store->SetInt("coins", 1);
+        EXPECT_TRUE(store->Commit());
+    }
+    EXPECT_EQ(ReadBytes(_path), original);
+}
+
+// A disk that fills (here a file-size limit) during play: what was committed stays, the change
+// waits for the next try and the player is told; at open, a full disk replaces nothing.
+TEST_F(StoreFileTest, AFullDiskLosesNothingCommittedAndIsShown)
+{
+    {
+        auto store = Open();
+        for (int i = 0; i < 50; ++i)
+            store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+    }
+    const std::string original = ReadBytes(_path);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        const ExpectErrorLog failedWrites;
+        ::signal(SIGXFSZ, SIG_IGN);
+        // Room for the file and its log index, not for the new entries.
+        const rlimit cap{static_cast<rlim_t>(fs::file_size(_path) + 65536), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+        auto store = Open();
+        if (store->GetString("key7") != std::string(100, 'v'))
+            std::_Exit(10);
+        for (int i = 0; i < 200; ++i)
+            store->SetString("more" + std::to_string(i), std::string(1000, 'w'));
+        if (store->Commit() || store->Notice().find("Saving failed") == std::string::npos)
+            std::_Exit(11);
+        if (store->GetString("more7") != std::string(1000, 'w'))
+            std::_Exit(12);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto store = Open();
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(store->GetString("key49"), std::string(100, 'v'));
+    EXPECT_FALSE(store->HasKey("more0"));
+}
+
+// The write-ahead log stays small over many commits (200 KB written here), and is emptied at the
+// commit after a checkpoint is asked for.
+TEST_F(StoreFileTest, ACheckpointKeepsTheLogSmall)
+{
+    auto store = Open();
+    const fs::path wal = _path.string() + "-wal";
+    uintmax_t largest = 0;
+    for (int i = 0; i < 200; ++i)
+    {
+        store->SetString("key" + std::to_string(i), std::string(1000, 'v'));
+        store->Commit();
+        largest = std::max(largest, fs::file_size(wal));
+    }
+    EXPECT_LT(largest, 128u * 1024);
+    ASSERT_GT(fs::file_size(wal), 0u);
+    store->AskCheckpoint();
+    store->SetInt("wave", 2);
+    EXPECT_TRUE(store->Commit());
+    EXPECT_EQ(fs::file_size(wal), 0u);
+    store.reset();
+    EXPECT_EQ(Open()->GetString("key199"), std::string(1000, 'v'));
 }
 
 TEST_F(StoreFileTest, EmptyFileIsAFreshSave)

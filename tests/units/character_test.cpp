@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -382,6 +384,14 @@ TEST_F(UnitTest, CostsFollowCollectionLevelAndGrade)
     store.DeleteAll();
     EXPECT_EQ(MakeFamilyUnit(UnitGroups::Phoenix)->unitPieceLevel, 3)
         << "grade B starts at collection level 3";
+    // A level outside 1..14 reads as the grade's starting level: a huge one gave negative damage.
+    for (int bad : {0, 15, 1000000, INT_MIN})
+    {
+        store.SetInt("Phoenixlevel", bad);
+        CharacterBase* phoenix = MakeFamilyUnit(UnitGroups::Phoenix);
+        EXPECT_EQ(phoenix->unitPieceLevel, 3) << bad;
+        EXPECT_GT(phoenix->UnitLevelDamage, 0) << bad;
+    }
 }
 
 TEST_F(UnitTest, UnitLevelUpPaysAndStoresTheNewLevel)
