@@ -246,7 +246,7 @@ TEST_F(SimTest, KilledMidRunKeepsEveryKeyCommittedAtAFrameEnd)
     fs::path save = dir / "save.db";
     fs::path script = dir / "long.txt";
     // The press is committed at the end of its frame; then the run goes on until it is killed.
-    std::ofstream(script) << "set Before int 7\npress DemoButton\nframes 2\nuntil battle 100000\n";
+    std::ofstream(script) << "set Before int 7\npress DemoButton\nframes 2\nuntil battle 1000000\n";
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0)
