@@ -424,10 +424,11 @@ TEST_F(WeaponTest, ARenewedStatusKeepsOneEntryAndItsEndClearsIt)
     {
         const char* name;
         UnitGroups family;
-        void (EnemyBase::*status)(bool, CharacterBase*);
-    } cases[] = {{"poison", UnitGroups::Cobra, &EnemyBase::PoisonStatus},
-                 {"burn", UnitGroups::Phoenix, &EnemyBase::BurnStatus},
-                 {"bleed", UnitGroups::Berserker, &EnemyBase::BleedStatus}};
+        void (*put)(EnemyBase&, CharacterBase*);
+    } cases[] = {
+        {"poison", UnitGroups::Cobra, [](EnemyBase& e, CharacterBase* u) { e.PoisonStatus(true, u); }},
+        {"burn", UnitGroups::Phoenix, [](EnemyBase& e, CharacterBase* u) { e.BurnStatus(true, u); }},
+        {"bleed", UnitGroups::Berserker, [](EnemyBase& e, CharacterBase* u) { e.BleedStatus(true, u); }}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -435,8 +436,8 @@ TEST_F(WeaponTest, ARenewedStatusKeepsOneEntryAndItsEndClearsIt)
         unit->dotDamage = 1;
         unit->poisonTime = unit->burnTime = unit->bleedTime = 2;
         unit->effectStack = 1;
-        (enemy->*c.status)(true, unit);
-        (enemy->*c.status)(true, unit);
+        c.put(*enemy, unit);
+        c.put(*enemy, unit);
         EXPECT_EQ(enemy->statusList.size(), 1u);
         Seconds(3);
         EXPECT_TRUE(enemy->statusList.empty());
