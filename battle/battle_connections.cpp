@@ -1,12 +1,14 @@
 #include "battle/battle_connections.h"
 
 #include "battle/background_manager.h"
+#include "battle/countdown_script.h"
 #include "battle/game_manager.h"
 #include "battle/stage_manager.h"
 #include "board/grid_manager.h"
 #include "board/match_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "core/ads_manager.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_pool.h"
@@ -108,6 +110,8 @@ void ConnectCastle(CastleManager* castle)
 
 void ConnectBattleManagers()
 {
+    if (AdsManager* ads = AdsManager::Instance)
+        ads->SetGrant(ButtonType::Retry, [] { CountdownScript::Retry(); });
     if (GameManager* game = GameManager::Instance)
         ConnectGame(game);
     if (CommonRewardManager* rewards = CommonRewardManager::Instance)

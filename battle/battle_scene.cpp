@@ -11,6 +11,7 @@
 #include "board/match_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "core/ads_manager.h"
 #include "core/enforce_manager.h"
 #include "core/save_notice.h"
 #include "core/sound_manager.h"
@@ -170,6 +171,7 @@ void BuildBattleScene(const BattleSceneOptions& options)
     Instantiate<CameraManager>();
 
     Instantiate<SoundManager>();
+    Instantiate<AdsManager>();
     auto* game = Instantiate<GameManager>();
     Instantiate<GridManager>();
     // The catalogue before any power is loaded.

@@ -2,7 +2,7 @@
 
 #include "battle/battle_scene.h"
 #include "battle/game_manager.h"
-#include "platform/ads.h"
+#include "core/ads_manager.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 #include "platform/store.h"
@@ -14,21 +14,8 @@
 
 namespace
 {
-// The ads listener outlives the scene and this object, so the continue it waits for is noted here.
+// The advertisement outlives the scene and this object, so the continue it waits for is noted here.
 bool retryPending = false;
-
-void ListenForTheContinue()
-{
-    Ads().listener.onRewarded = [](AdFormat format)
-    {
-        if (format != AdFormat::Rewarded || !retryPending)
-            return;
-        retryPending = false;
-        // A paid continue uses up the battle's one offer until the next stage start.
-        CountdownScript::SaveRetryStatus(0);
-        Scenes().LoadScene(kBattleScene);
-    };
-}
 } // namespace
 
 CountdownScript::CountdownScript() : GameObject("CountdownScript") {}
@@ -36,6 +23,16 @@ CountdownScript::CountdownScript() : GameObject("CountdownScript") {}
 void CountdownScript::ForgetPendingContinue()
 {
     retryPending = false;
+}
+
+void CountdownScript::Retry()
+{
+    if (!retryPending)
+        return;
+    retryPending = false;
+    // A paid continue uses up the battle's one offer until the next stage start.
+    SaveRetryStatus(0);
+    Scenes().LoadScene(kBattleScene);
 }
 
 void CountdownScript::StartCountdown()
@@ -55,11 +52,6 @@ void CountdownScript::StartCountdown()
     _running = true;
     if (countdownText)
         countdownText->text = std::to_string(static_cast<int>(TotalTime));
-    if (retry && !Ads().IsReady(AdFormat::Rewarded))
-    {
-        Ads().Initialize(DefaultAdsSettings().sdkKey);
-        Ads().Load(AdFormat::Rewarded, DefaultAdsSettings().Unit(AdFormat::Rewarded));
-    }
 }
 
 void CountdownScript::Update()
@@ -93,9 +85,7 @@ void CountdownScript::CountdownOver()
 
 void CountdownScript::YesRetry()
 {
-    retryPending = true;
-    ListenForTheContinue();
-    Ads().Show(AdFormat::Rewarded);
+    retryPending = AdsManager::Instance && AdsManager::Instance->ShowRewardedAd(ButtonType::Retry);
 }
 
 void CountdownScript::NoRetry()

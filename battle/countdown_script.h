@@ -37,6 +37,8 @@ public:
     void NoRetry();
     // A continue whose advertisement is still out belongs to the scene that offered it.
     static void ForgetPendingContinue();
+    // The continue's advertisement paid out: the battle scene reloads from its wave-start save.
+    static void Retry();
     static void SaveRetryStatus(int status);
     static int LoadRetryStatus();
     static bool IsFirstLaunch();

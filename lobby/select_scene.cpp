@@ -1,6 +1,7 @@
 #include "lobby/select_scene.h"
 
 #include "battle/battle_scene.h"
+#include "core/ads_manager.h"
 #include "core/save_keys.h"
 #include "core/save_notice.h"
 #include "core/sound_manager.h"
@@ -44,6 +45,7 @@ void BuildSelectScene()
 {
     MainCamera().backgroundColor = Color::Hex(0x16324f);
     Instantiate<SoundManager>();
+    Instantiate<AdsManager>();
 
     MakeText("Title", "Tilekeep", nullptr, {0, 300}, {500, 100},
              {.pixelSize = 72,

@@ -1,0 +1,106 @@
+// The rewarded-advertisement dispatcher: a paid-out advertisement grants its purpose once, one
+// that is left or fails grants nothing and says so, and failed loads retry with a growing delay.
+
+#include "core/ads_manager.h"
+
+#include "platform/ads.h"
+#include "platform/engine.h"
+#include "platform/headless/headless_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct AdsManagerTest : ::testing::Test
+{
+    Engine engine{EngineSetup{}, std::make_unique<HeadlessBackend>()};
+    FakeAdsService* ads = nullptr;
+    AdsManager* manager = nullptr;
+    std::vector<ButtonType> granted, missed, earned;
+
+    void SetUp() override
+    {
+        auto fake = std::make_unique<FakeAdsService>();
+        ads = fake.get();
+        engine.SetAds(std::move(fake));
+    }
+    void Make()
+    {
+        manager = Instantiate<AdsManager>();
+        for (ButtonType type : {ButtonType::LevelUp, ButtonType::Common})
+            manager->SetGrant(type, [this, type] { granted.push_back(type); });
+        manager->onRewardMissed.AddListener([this](ButtonType type) { missed.push_back(type); });
+        manager->onRewardEarned.AddListener([this](ButtonType type) { earned.push_back(type); });
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            engine.Frame(kFrame);
+    }
+    int Loads() const
+    {
+        return static_cast<int>(std::count_if(ads->calls.begin(), ads->calls.end(),
+                                              [](const std::string& call)
+                                              { return call.starts_with("Load rewarded"); }));
+    }
+};
+
+TEST_F(AdsManagerTest, AWatchedAdvertisementGrantsItsPurposeOnceAndLoadsTheNext)
+{
+    Make();
+    Frames(2);
+    ASSERT_TRUE(ads->IsReady(AdFormat::Rewarded)) << "one advertisement kept loaded from the start";
+    ads->showOutcomes.push_back(FakeShowOutcome::Watched);
+    ASSERT_TRUE(manager->ShowRewardedAd(ButtonType::LevelUp));
+    EXPECT_TRUE(granted.empty()) << "nothing before the service says so";
+    Frames(3);
+    EXPECT_EQ(granted, std::vector<ButtonType>{ButtonType::LevelUp});
+    EXPECT_EQ(earned, std::vector<ButtonType>{ButtonType::LevelUp});
+    EXPECT_TRUE(missed.empty());
+    EXPECT_EQ(Loads(), 2);
+}
+
+TEST_F(AdsManagerTest, ASkippedFailedOrUnreadyAdvertisementGrantsNothing)
+{
+    Make();
+    EXPECT_FALSE(manager->ShowRewardedAd(ButtonType::Common)) << "not loaded yet";
+    Frames(2);
+    for (FakeShowOutcome outcome : {FakeShowOutcome::Skipped, FakeShowOutcome::Failed})
+    {
+        Frames(2);
+        ASSERT_TRUE(ads->IsReady(AdFormat::Rewarded));
+        ads->showOutcomes.push_back(outcome);
+        ASSERT_TRUE(manager->ShowRewardedAd(ButtonType::Common));
+        Frames(3);
+    }
+    EXPECT_TRUE(granted.empty());
+    EXPECT_EQ(missed, (std::vector<ButtonType>{ButtonType::Common, ButtonType::Common}));
+}
+
+TEST_F(AdsManagerTest, FailedLoadsRetryAfterADoublingDelayCappedAtAMinute)
+{
+    for (int i = 0; i < 7; ++i)
+        ads->loadOutcomes.push_back(FakeLoadOutcome::Failed);
+    Make();
+    Frames(2);
+    std::vector<float> delays;
+    for (int failure = 0; failure < 7; ++failure)
+    {
+        delays.push_back(std::ceil(manager->reloadIn)); // a frame may have passed since
+        const int loads = Loads();
+        while (Loads() == loads)
+            Frames(1);
+        Frames(2);
+    }
+    EXPECT_EQ(delays, (std::vector<float>{2, 4, 8, 16, 32, 64, 64}));
+    EXPECT_TRUE(ads->IsReady(AdFormat::Rewarded));
+    EXPECT_EQ(manager->rewardedRetryAttempt, 0) << "a success starts again from 2 s";
+}
+} // namespace
