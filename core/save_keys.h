@@ -67,8 +67,10 @@ inline constexpr std::string_view PieceSuffix = "Piece"; // pieces held (missing
 inline constexpr std::string_view DpsSuffix = "DPS";     // damage dealt this battle (missing: 0)
 std::string FamilyKey(UnitGroups family, std::string_view suffix);
 
-// The wallet, until it has its own keeper (missing: 0).
+// The wallet (core/wallet.h): coins and gems (missing: 0), stamina (missing: 30).
 inline constexpr std::string_view Coins = "Coins";
+inline constexpr std::string_view Gems = "Gems";
+inline constexpr std::string_view Stamina = "Stamina";
 
 // Quest counters, "{quest type}Value" (missing: 0).
 inline constexpr std::string_view KillEnemyValue = "KillEnemyValue";

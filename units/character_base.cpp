@@ -1,6 +1,7 @@
 #include "units/character_base.h"
 
 #include "core/enforce_manager.h"
+#include "core/wallet.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/store.h"
@@ -72,12 +73,6 @@ bool IsStarter(UnitGroups group)
 {
     return group == UnitGroups::Ogre || group == UnitGroups::Orc || group == UnitGroups::Fishman ||
            group == UnitGroups::Skeleton;
-}
-
-// Stand-in until the wallet exists: the balance lives under "Coins" and is written at once.
-void SpendCoins(int cost)
-{
-    AddToCounter(Prefs(), SaveKeys::Coins, -cost);
 }
 
 constexpr int kFirstSkillLevel = 1;
@@ -208,7 +203,7 @@ Routine CharacterBase::UnitLevelUp(UnitGroups unitGroups)
     const int cost = CharacterLevelUpCoin();
     const int need = UnitPieceMaxPiece();
     UnitPieceCount -= need;
-    SpendCoins(cost);
+    Wallet::AddCoins(-cost);
     unitPieceLevel += 1;
 
     Store& store = Prefs();

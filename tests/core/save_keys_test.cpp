@@ -42,6 +42,8 @@ const std::vector<Constant> kConstants = {
     {SaveKeys::PieceSuffix, "Piece"},
     {SaveKeys::DpsSuffix, "DPS"},
     {SaveKeys::Coins, "Coins"},
+    {SaveKeys::Gems, "Gems"},
+    {SaveKeys::Stamina, "Stamina"},
     {SaveKeys::KillEnemyValue, "KillEnemyValue"},
     {SaveKeys::KillBossValue, "KillBossValue"},
     {SaveKeys::VictoryValue, "VictoryValue"},
