@@ -2,11 +2,14 @@
 
 #include "platform/log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -43,17 +46,48 @@ enum class Opened
     Ok,
     Corrupt,   // the file is there but is not a readable save of ours: move it aside
     Newer,     // a save of a later version of the game: keep it untouched
-    Unwritable // no save can be written at this path now (busy, disk full, read-only): try again later
+    Busy,      // another run holds the save: try again later
+    ReadOnly,  // the file, its folder or its journal files cannot be written by this run
+    Unwritable // no save can be written at this path now (disk full, an I/O error): try again later
 };
 
-// How long a save held by another run is waited for at each try.
+// What an open found, and why when it is not Ok.
+struct Opening
+{
+    Opened result = Opened::Ok;
+    std::string problem;
+    bool tookOver = false; // journal files another user's run left behind were made this run's first
+};
+
+// How long a save held by another run is waited for at open.
 constexpr int BusyTimeoutMs = 1000;
 
-// Only these say the file itself is bad; a lock, a full disk or a refused write says nothing of it.
+// Why SQLite refused to write: a lock, a refused write or a full disk says nothing of the file.
+Opened Refusal(int code)
+{
+    switch (code & 0xFF)
+    {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Opened::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return Opened::ReadOnly;
+    default:
+        return Opened::Unwritable;
+    }
+}
+
+// Why SQLite refused to read: only these say the file itself is bad.
 Opened Failure(int code)
 {
     code &= 0xFF;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Opened::Corrupt : Opened::Unwritable;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ? Opened::Corrupt : Refusal(code);
+}
+
+bool Refused(Opened opened)
+{
+    return opened == Opened::Busy || opened == Opened::ReadOnly || opened == Opened::Unwritable;
 }
 
 template <typename T, typename Values> T Get(const Values& values, std::string_view key, T def)
@@ -134,15 +168,131 @@ std::string MoveAside(const std::string& path, std::string& problem)
     fs::remove(path + "-shm", error);
     return aside;
 }
+
+// Whether a run has a lock on those bytes of the file. No connection of this run may be open on
+// the file: closing a descriptor drops every lock this process holds on it.
+bool Locked(const std::string& file, off_t start, off_t length)
+{
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    const bool locked = ::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+// While a run has the save open, SQLite keeps a read lock on the file's lock bytes (from 2^30)
+// and on byte 128 of the log's index (the index's dead man switch).
+bool HeldByAnotherRun(const std::string& path)
+{
+    return Locked(path, 0x40000000, 512) || Locked(path + "-shm", 128, 1);
+}
+
+bool TheirsToWrite(const std::string& file)
+{
+    std::error_code error;
+    return fs::exists(file, error) && ::access(file.c_str(), W_OK) != 0;
+}
+
+bool TheirJournals(const std::string& path)
+{
+    return TheirsToWrite(path + "-wal") || TheirsToWrite(path + "-shm");
+}
+
+// Journal files that another user's run left behind when it died: SQLite reads them but can write
+// neither, so no save would ever land. The log is replaced by a copy of this run's, byte for byte,
+// and the index is dropped (SQLite rebuilds it from the log).
+bool TakeOverLeftovers(const std::string& path)
+{
+    const std::string log = path + "-wal", index = path + "-shm";
+    std::error_code error;
+    if (TheirsToWrite(log))
+    {
+        const std::string copy = log + ".copy";
+        fs::copy_file(log, copy, fs::copy_options::overwrite_existing, error);
+        if (!error)
+            fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                            error);
+        if (!error)
+            fs::rename(copy, log, error);
+        if (error)
+        {
+            fs::remove(copy, error);
+            return false;
+        }
+    }
+    if (TheirsToWrite(index))
+        fs::remove(index, error);
+    return !error;
+}
+
+// A look at a save's files: the file alone holds the last commit, whole, while no journal holds
+// more. None while one may.
+struct FileLook
+{
+    fs::file_time_type written;
+    uintmax_t size = 0;
+    bool operator==(const FileLook&) const = default;
+};
+
+std::optional<FileLook> Quiet(const std::string& path)
+{
+    std::error_code error;
+    const fs::path log = path + "-wal";
+    if ((fs::exists(log, error) && fs::file_size(log, error) != 0) || error ||
+        fs::exists(path + "-journal", error))
+        return std::nullopt;
+    FileLook look{fs::last_write_time(path, error), fs::file_size(path, error)};
+    return error ? std::nullopt : std::optional<FileLook>(look);
+}
+
+// The path as an SQLite URI, which gives '%', '?' and '#' meanings of their own.
+std::string FileUri(const std::string& path)
+{
+    std::string uri = "file:";
+    for (char c : path)
+    {
+        if (c == '%' || c == '?' || c == '#')
+        {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        }
+        else
+            uri += c;
+    }
+    return uri;
+}
+
+// The screen's line while the store plays on without its file.
+std::string CopyNotice(Opened why, bool readCopy)
+{
+    std::string notice = why == Opened::Busy       ? "Save in use by another game"
+                         : why == Opened::ReadOnly ? "Save is read-only"
+                                                   : "Save cannot be written (disk full?)";
+    return notice +
+           (readCopy ? ": playing on, saving once it can" : ": your progress loads once it can be read");
+}
 } // namespace
 
 class Store::Database
 {
 public:
-    // The store's file at path, checked and loaded into values; problem says why when not Ok. A
-    // read-only save is still loaded, and reported Unwritable.
-    static Opened Open(const std::string& path, std::unique_ptr<Database>& database, Values& values,
-                       std::string& problem);
+    // The store's file at path, checked and loaded into values, with busyTimeoutMs to wait for a
+    // run that holds it. A save that cannot be written but can be read is still loaded (the result
+    // says why it is refused); journal files another user's run left are taken over first.
+    static Opening Open(const std::string& path, std::unique_ptr<Database>& database, Values& values,
+                        int busyTimeoutMs);
+    // What the file alone holds, read without locks while no journal holds more: the player's
+    // progress when the save cannot be opened as usual (a read-only folder, where SQLite cannot
+    // make the log's index; a run that keeps the save to itself; a full disk). Values stay as they
+    // are when the file cannot be read so, or changes while it is read.
+    static void ReadFileAlone(const std::string& path, Values& values);
 
     // Moves the write-ahead log into the file and empties it, so that it stays small.
     void Checkpoint()
@@ -154,6 +304,8 @@ public:
     bool Write(bool clearAll, const DirtySlots& dirty, std::string& problem);
 
 private:
+    static Opening Attempt(const std::string& path, std::unique_ptr<Database>& database, Values& values,
+                           int busyTimeoutMs);
     Opened Check(bool& empty, std::string& problem);
     bool Load(Values& values, std::string& problem);
     bool PrepareWrites(std::string& problem);
@@ -168,37 +320,63 @@ private:
     Statement _begin, _commit, _rollback, _replace, _delete, _deleteAll;
 };
 
-Opened Store::Database::Open(const std::string& path, std::unique_ptr<Database>& database, Values& values,
-                             std::string& problem)
+Opening Store::Database::Open(const std::string& path, std::unique_ptr<Database>& database, Values& values,
+                              int busyTimeoutMs)
+{
+    Opening opening = Attempt(path, database, values, busyTimeoutMs);
+    if (opening.result != Opened::ReadOnly || !TheirJournals(path))
+        return opening;
+    if (HeldByAnotherRun(path))
+    {
+        opening.result = Opened::Busy;
+        opening.problem += "; another user's run holds its journal files";
+    }
+    else if (TakeOverLeftovers(path))
+    {
+        opening = Attempt(path, database, values, busyTimeoutMs);
+        opening.tookOver = true;
+    }
+    return opening;
+}
+
+Opening Store::Database::Attempt(const std::string& path, std::unique_ptr<Database>& database, Values& values,
+                                 int busyTimeoutMs)
 {
     std::error_code error;
     const bool existed = fs::exists(path, error);
 
+    Opening opening;
     auto db = std::make_unique<Database>();
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db->_handle.reset(raw);
     if (rc != SQLITE_OK)
     {
-        problem = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
-        return existed ? Failure(rc) : Opened::Unwritable;
+        opening.problem = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        opening.result = existed ? Failure(rc) : Opened::Unwritable;
+        return opening;
     }
-    sqlite3_busy_timeout(raw, BusyTimeoutMs);
+    sqlite3_busy_timeout(raw, busyTimeoutMs);
 
     // Checked and read before anything is written, so a bad file is moved aside as it was found.
     bool empty = false;
-    if (Opened checked = db->Check(empty, problem); checked != Opened::Ok)
-        return checked;
+    if (opening.result = db->Check(empty, opening.problem); opening.result != Opened::Ok)
+        return opening;
     Values loaded;
-    if (!empty && !db->Load(loaded, problem))
-        return db->_badEntry ? Opened::Corrupt : Failure(sqlite3_errcode(raw));
+    if (!empty && !db->Load(loaded, opening.problem))
+    {
+        opening.result = db->_badEntry ? Opened::Corrupt : Failure(sqlite3_errcode(raw));
+        return opening;
+    }
+    values = std::move(loaded);
     if (sqlite3_db_readonly(raw, "main") == 1)
     {
-        values = std::move(loaded);
-        problem = "the file is read-only";
-        return Opened::Unwritable;
+        opening.problem = "the file is read-only";
+        opening.result = Opened::ReadOnly;
+        return opening;
     }
 
+    std::string problem;
     Statement mode = db->QueryRow("PRAGMA journal_mode = WAL", problem);
     if (!mode || ColumnText(mode.get(), 0) != "wal")
         Log::Warning("save file \"" + path + "\" cannot use a write-ahead log; saving will be slower");
@@ -210,14 +388,37 @@ Opened Store::Database::Open(const std::string& path, std::unique_ptr<Database>&
                          " WITHOUT ROWID; COMMIT;";
     // The damage totals are committed at every hit: without a low checkpoint mark the log would
     // grow to a megabyte over a stage for a save of a few pages.
+    // The empty write at the end finds a log or index this run may read but not write.
     if (!db->Exec(
             "PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 16; PRAGMA journal_size_limit = 65536",
-            problem) ||
-        (empty && !db->Exec(schema, problem)) || !db->PrepareWrites(problem))
-        return Opened::Unwritable;
-    values = std::move(loaded);
+            opening.problem) ||
+        (empty && !db->Exec(schema, opening.problem)) || !db->PrepareWrites(opening.problem) ||
+        !db->Exec("BEGIN IMMEDIATE; COMMIT", opening.problem))
+    {
+        opening.result = Refusal(sqlite3_errcode(raw));
+        return opening;
+    }
     database = std::move(db);
-    return Opened::Ok;
+    return opening;
+}
+
+void Store::Database::ReadFileAlone(const std::string& path, Values& values)
+{
+    const std::optional<FileLook> before = Quiet(path);
+    if (!before)
+        return;
+    Database db;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2((FileUri(path) + "?immutable=1").c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    db._handle.reset(raw);
+    bool empty = false;
+    std::string problem;
+    Values read;
+    if (rc != SQLITE_OK || db.Check(empty, problem) != Opened::Ok || (!empty && !db.Load(read, problem)) ||
+        Quiet(path) != before)
+        return;
+    values = std::move(read);
 }
 
 Opened Store::Database::Check(bool& empty, std::string& problem)
@@ -399,11 +600,11 @@ std::unique_ptr<Store> Store::OpenFile(const std::string& path)
         return store;
     }
 
-    std::string problem;
-    Opened opened = Database::Open(path, store->_db, store->_values, problem);
-    if (opened == Opened::Corrupt)
+    Opening opened = Database::Open(path, store->_db, store->_values, BusyTimeoutMs);
+    if (opened.result == Opened::Corrupt)
     {
-        std::string unusable = "save file \"" + path + "\" is unusable (" + problem + ")";
+        std::string unusable = "save file \"" + path + "\" is unusable (" + opened.problem + ")";
+        std::string problem;
         std::string aside = MoveAside(path, problem);
         if (aside.empty())
         {
@@ -414,22 +615,34 @@ std::unique_ptr<Store> Store::OpenFile(const std::string& path)
             unusable + "; it was kept as \"" + aside + "\" and the game starts from defaults";
         Log::Error(store->_openMessage);
         store->_notice = "The save was damaged and reset; kept as " + fs::path(aside).filename().string();
-        opened = Database::Open(path, store->_db, store->_values, problem);
+        opened = Database::Open(path, store->_db, store->_values, BusyTimeoutMs);
     }
-    if (opened == Opened::Newer)
+    if (opened.result == Opened::Newer)
     {
         store->_notice = "This save needs a newer version of the game; playing without saving";
-        store->FallBackToMemory("save file \"" + path + "\" " + problem + " and is kept untouched");
+        store->FallBackToMemory("save file \"" + path + "\" " + opened.problem + " and is kept untouched");
         return store;
     }
-    if (opened != Opened::Ok)
+    if (opened.tookOver)
+    {
+        store->_openMessage = "save file \"" + path +
+                              "\" had journal files left by another user's run; they were replaced by copies"
+                              " of this run's, keeping every byte";
+        Log::Warning(store->_openMessage);
+        store->_notice = "Save files left by another user were taken over";
+    }
+    if (Refused(opened.result))
     {
         // Never replaced: what could be read is the copy played on, and the file is tried again.
+        if (store->_values.empty())
+            Database::ReadFileAlone(path, store->_values);
         store->_loadedCopy = !store->_values.empty();
-        store->FallBackToMemory("cannot write save file \"" + path + "\" now (" + problem + ")",
-                                "the game plays on a copy in memory and tries the file again every second");
+        store->FallBackToMemory(
+            "cannot write save file \"" + path + "\" now (" + opened.problem + ")",
+            store->_loadedCopy ? "the game plays on what was read of it and tries the file again every second"
+                               : "the game plays on defaults and tries the file again every second");
         store->_retryPath = path;
-        store->_notice = "Playing without saving: the save file cannot be written now";
+        store->_notice = CopyNotice(opened.result, store->_loadedCopy);
         return store;
     }
     store->_path = path;
@@ -442,20 +655,15 @@ bool Store::Reopen()
         return false;
     _framesToRetry = RetryFrames;
     Values loaded;
-    std::string problem;
-    if (Database::Open(_retryPath, _db, loaded, problem) != Opened::Ok)
-    {
-        _db.reset();
+    // No wait here: a try each second must not stall the game's frames.
+    if (Database::Open(_retryPath, _db, loaded, 0).result != Opened::Ok)
         return false;
-    }
     if (_loadedCopy)
     {
-        // This run played on a copy of the file: its changes go on top of what the file holds.
+        // This run played on a copy of the file: its changes go on top of what the file holds now.
+        std::erase_if(_values, [](const auto& entry) { return !entry.second.dirty; });
         for (auto& [key, slot] : loaded)
-            if (auto it = _values.find(key); it == _values.end())
-                _values.emplace(key, std::move(slot));
-            else if (!it->second.dirty)
-                it->second = std::move(slot);
+            _values.emplace(key, std::move(slot));
     }
     else
     {

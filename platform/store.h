@@ -25,7 +25,9 @@ class Store
 public:
     // Creates the file and its folders when missing. A file that is not a readable save of ours is
     // moved aside to <path>.corrupt-<YYYYmmdd-HHMMSS> and the store starts from defaults; when no
-    // file can be made, the store lives in memory only. OpenMessage tells either story.
+    // file can be made, the store lives in memory only. A save that cannot be written now (held by
+    // another run, read-only, a full disk) is never replaced: the store plays on what it can read
+    // of it and tries the file again every second. OpenMessage tells each story.
     static std::unique_ptr<Store> OpenFile(const std::string& path);
     static std::unique_ptr<Store> OpenInMemory();
     // Commits what is still pending.
@@ -62,7 +64,8 @@ public:
     // Empty, or what went wrong at open and what the store did about it.
     const std::string& OpenMessage() const { return _openMessage; }
     // A short line for the screen while the save is not safe, else empty: reset after damage,
-    // playing without saving, saving failing, a save of a newer version.
+    // playing without saving (and why), saving failing, a save of a newer version, another user's
+    // leftover files taken over.
     std::string Notice() const { return _failing ? "Saving failed; trying again" : _notice; }
     // Empties the write-ahead log at the next commit (at each wave, on pause and quit).
     void AskCheckpoint() { _checkpointAsked = true; }

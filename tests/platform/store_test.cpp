@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -53,6 +56,75 @@ void RunSql(const fs::path& path, const char* sql)
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+// Permissions do not bind root: a test of a file this run may not write runs its body in a child
+// that, under root, becomes the user nobody. Gives the body's complaint, empty when it had none, or
+// Skip when the child cannot become that user.
+constexpr uid_t Nobody = 65534;
+const std::string Skip = "skip";
+
+std::string AsUnprivileged(const std::function<std::string()>& body)
+{
+    int report[2];
+    if (pipe(report) != 0)
+        return "no pipe";
+    pid_t child = fork();
+    if (child < 0)
+        return "no fork";
+    if (child == 0)
+    {
+        close(report[0]);
+        const ExpectErrorLog refusedSaves;
+        std::string complaint;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
+            complaint = Skip;
+        else
+        {
+            try
+            {
+                complaint = body();
+            }
+            catch (const std::exception& error)
+            {
+                complaint = error.what();
+            }
+        }
+        if (write(report[1], complaint.data(), complaint.size()) != static_cast<ssize_t>(complaint.size()))
+            std::_Exit(1);
+        std::_Exit(0);
+    }
+    close(report[1]);
+    std::string complaint;
+    char buffer[256];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) > 0;)
+        complaint.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the child died (status " + std::to_string(status) + ")";
+    return complaint;
+}
+
+// The first failed check of a child's body.
+struct Complaint
+{
+    std::string text;
+    void Need(bool ok, const std::string& what)
+    {
+        if (!ok && text.empty())
+            text = what;
+    }
+};
+
+// Gives a file to the user the unprivileged child runs as.
+void GiveToChild(const fs::path& path)
+{
+    if (geteuid() == 0)
+    {
+        ASSERT_EQ(chown(path.c_str(), Nobody, Nobody), 0) << path;
+    }
 }
 
 class StoreFileTest : public testing::Test
@@ -391,44 +463,69 @@ TEST_F(StoreFileTest, UnusableSaveIsKeptAsideAndTheStoreStartsFresh)
     }
 }
 
-// A save another run holds (two launches right after a crash) is no damaged save: it is kept, the
-// game plays on in memory and says so, and the save is loaded once it is free.
-TEST_F(StoreFileTest, ALockedSaveIsKeptAndLoadedOnceFree)
+// A save another run holds (two launches right after a crash) is no damaged save: it is kept, and
+// the game says so and plays on what the file alone holds while no log holds more, or else on
+// defaults; once free, the save is loaded under this run's changes.
+TEST_F(StoreFileTest, ALockedSaveIsReadAtOnceAndWrittenOnceFree)
 {
-    const ExpectErrorLog busySave;
-    Open()->SetInt("coins", 12);
-    const std::string original = ReadBytes(_path);
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(_path.c_str(), &holder), SQLITE_OK);
-    // Held as a run holds it that keeps the file to itself: readers wait, then give up.
-    ASSERT_EQ(
-        sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
-        SQLITE_OK)
-        << sqlite3_errmsg(holder);
+    struct Case
+    {
+        const char* name;
+        const char* holderWrites; // committed by the holder into its log before it holds the save
+        bool readAtOnce;
+        int coinsOnceFree;
+    };
+    const Case cases[] = {
+        {"a holder that wrote nothing", "", true, 12},
+        {"a holder whose log holds a commit",
+         "REPLACE INTO store (key, kind, value) VALUES ('coins', 0, 14);", false, 14},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(_root);
+        fs::create_directories(_root);
+        const ExpectErrorLog busySave;
+        Open()->SetInt("coins", 12);
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(_path.c_str(), &holder), SQLITE_OK);
+        // Held as a run holds it that keeps the file to itself: readers wait, then give up.
+        const std::string hold =
+            std::string("PRAGMA locking_mode = EXCLUSIVE; ") + c.holderWrites + "BEGIN EXCLUSIVE";
+        ASSERT_EQ(sqlite3_exec(holder, hold.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(holder);
+        const std::string original = ReadBytes(_path);
 
-    auto store = Open();
-    EXPECT_TRUE(AsideFiles().empty());
-    EXPECT_EQ(store->Path(), "");
-    EXPECT_FALSE(store->HasKey("coins"));
-    EXPECT_NE(store->OpenMessage().find("tries the file again"), std::string::npos) << store->OpenMessage();
-    EXPECT_NE(store->Notice(), "");
-    store->SetInt("DemoLaunches", 1); // this run's default, played before the save was read
-    EXPECT_FALSE(store->EndFrame());
-    EXPECT_EQ(ReadBytes(_path), original) << "never replaced";
+        auto store = Open();
+        EXPECT_TRUE(AsideFiles().empty());
+        EXPECT_EQ(store->Path(), "");
+        EXPECT_EQ(store->GetInt("coins", -1), c.readAtOnce ? 12 : -1);
+        EXPECT_NE(store->OpenMessage().find("tries the file again"), std::string::npos)
+            << store->OpenMessage();
+        EXPECT_EQ(store->Notice(),
+                  c.readAtOnce ? "Save in use by another game: playing on, saving once it can"
+                               : "Save in use by another game: your progress loads once it can be read");
+        store->SetInt("DemoLaunches", 1); // played before the save could be written
+        EXPECT_FALSE(store->EndFrame());
+        EXPECT_EQ(ReadBytes(_path), original) << "never replaced";
 
-    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(holder);
-    bool opened = false;
-    for (int frame = 0; frame < 61 && !opened; ++frame)
-        opened = store->EndFrame();
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(store->Path(), _path.string());
-    EXPECT_EQ(store->Notice(), "");
-    EXPECT_EQ(store->GetInt("coins"), 12);
-    store->SetInt("coins", 13);
-    EXPECT_TRUE(store->Commit());
-    store.reset();
-    EXPECT_EQ(Open()->GetInt("coins"), 13);
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        bool opened = false;
+        for (int frame = 0; frame < 61 && !opened; ++frame)
+            opened = store->EndFrame();
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(store->Path(), _path.string());
+        EXPECT_EQ(store->Notice(), "");
+        EXPECT_EQ(store->GetInt("coins"), c.coinsOnceFree);
+        // A change made on the copy read at once is this run's and stays; one made on defaults yields
+        // to the file's progress.
+        EXPECT_EQ(store->HasKey("DemoLaunches"), c.readAtOnce);
+        store->SetInt("coins", 13);
+        EXPECT_TRUE(store->Commit());
+        store.reset();
+        EXPECT_EQ(Open()->GetInt("coins"), 13);
+    }
 }
 
 // A save of a later version of the game is not this version's to read or change.
@@ -450,7 +547,7 @@ TEST_F(StoreFileTest, ANewerVersionsSaveIsKeptUntouched)
 }
 
 // A disk that fills (here a file-size limit) during play: what was committed stays, the change
-// waits for the next try and the player is told; at open, a full disk replaces nothing.
+// waits for the next try and the player is told.
 TEST_F(StoreFileTest, AFullDiskLosesNothingCommittedAndIsShown)
 {
     {
@@ -487,6 +584,265 @@ TEST_F(StoreFileTest, AFullDiskLosesNothingCommittedAndIsShown)
     EXPECT_TRUE(AsideFiles().empty());
     EXPECT_EQ(store->GetString("key49"), std::string(100, 'v'));
     EXPECT_FALSE(store->HasKey("more0"));
+}
+
+// A save this run may read but not write (a read-only folder, file or journal files) is loaded:
+// the game plays on with its progress, says so, replaces nothing, and saves once it may.
+TEST_F(StoreFileTest, AReadOnlySaveIsLoadedAndWrittenOnceItCanBe)
+{
+    struct Case
+    {
+        const char* name;
+        bool killedRun;                // the last run was killed, so its log holds commits the file lacks
+        std::vector<const char*> kept; // made read-only, then writable again
+    };
+    const Case cases[] = {
+        {"a read-only folder", false, {""}},
+        {"a read-only file", false, {"save.db"}},
+        {"a read-only folder with the log of a killed run", true, {"", "save.db-wal", "save.db-shm"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = _root;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        {
+            auto store = Open();
+            store->SetInt("coins", 12);
+            store->SetString("unitState", "Octopus,1,0");
+        }
+        if (c.killedRun)
+        {
+            pid_t run = fork();
+            ASSERT_GE(run, 0);
+            if (run == 0)
+            {
+                auto store = Open();
+                store->SetInt("coins", 20);
+                store->Commit();
+                raise(SIGKILL);
+            }
+            waitpid(run, nullptr, 0);
+            ASSERT_GT(fs::file_size(_path.string() + "-wal"), 0u);
+        }
+        for (const auto& entry : fs::directory_iterator(folder))
+            GiveToChild(entry.path());
+        GiveToChild(folder);
+        const std::string original = ReadBytes(_path);
+        const int coins = c.killedRun ? 20 : 12;
+        for (const char* name : c.kept)
+            fs::permissions(folder / name,
+                            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+
+        std::string complaint = AsUnprivileged(
+            [&]
+            {
+                Complaint check;
+                check.Need(access(_path.c_str(), W_OK) != 0 || access(folder.c_str(), W_OK) != 0 ||
+                               access((_path.string() + "-wal").c_str(), W_OK) != 0,
+                           "the save is writable: nothing to test");
+                auto store = Open();
+                check.Need(store->GetInt("coins") == coins && store->GetString("unitState") == "Octopus,1,0",
+                           "the save was not loaded");
+                check.Need(store->Path().empty(), "the save was opened for writing");
+                check.Need(store->Notice() == "Save is read-only: playing on, saving once it can",
+                           "notice: " + store->Notice());
+                store->SetInt("coins", coins + 1);
+                check.Need(!store->EndFrame(), "a frame's commit claimed success");
+                check.Need(ReadBytes(_path) == original, "the save was changed");
+
+                for (const char* name : c.kept)
+                    fs::permissions(folder / name, fs::perms::owner_write, fs::perm_options::add);
+                bool opened = false;
+                for (int frame = 0; frame < 61 && !opened; ++frame)
+                    opened = store->EndFrame();
+                check.Need(opened && store->Path() == _path.string() && store->Notice().empty(),
+                           "not written once writable");
+                return check.text;
+            });
+        std::error_code gone; // the child's clean close removes the journal files
+        for (const char* name : c.kept)
+            fs::permissions(folder / name, fs::perms::owner_write, fs::perm_options::add, gone);
+        if (complaint == Skip)
+            GTEST_SKIP() << "cannot run as another user than root here";
+        EXPECT_EQ(complaint, "");
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("coins"), coins + 1);
+        EXPECT_EQ(store->GetString("unitState"), "Octopus,1,0");
+        EXPECT_TRUE(AsideFiles().empty());
+    }
+}
+
+// Journal files of another user's run: SQLite reads them but cannot write them, so every save
+// would fail and everything played be lost at exit.
+struct ForeignJournals
+{
+    // Runs the body in the unprivileged child while the save's journal files are another user's:
+    // a run of this one (root's, or ours when not root) that wrote coins 20 and then was killed, or
+    // that still runs until the child writes to closeHolder, and ends before holderGone ends.
+    static std::string Check(const fs::path& root, const fs::path& path, bool killed,
+                             const std::function<std::string(int closeHolder, int holderGone)>& body)
+    {
+        {
+            auto store = Store::OpenFile(path.string());
+            store->SetInt("coins", 12);
+        }
+        int close[2], gone[2];
+        if (pipe(close) != 0 || pipe(gone) != 0)
+            return "no pipe";
+        pid_t run = fork();
+        if (run == 0)
+        {
+            ::close(gone[0]);
+            auto store = Store::OpenFile(path.string());
+            store->SetInt("coins", 20);
+            store->Commit();
+            if (!killed)
+            {
+                // Unwritable to the child: when not root, this run's own files made read-only.
+                for (const char* journal : {"-wal", "-shm"})
+                    chmod((path.string() + journal).c_str(), geteuid() == 0 ? 0644 : 0444);
+                char word;
+                if (write(gone[1], "r", 1) != 1 || read(close[0], &word, 1) != 1)
+                    std::_Exit(1);
+                store.reset();
+                std::_Exit(0);
+            }
+            raise(SIGKILL);
+        }
+        ::close(gone[1]);
+        char ready;
+        if (!killed && read(gone[0], &ready, 1) != 1)
+            return "the holder died";
+        if (killed)
+        {
+            waitpid(run, nullptr, 0);
+            for (const char* journal : {"-wal", "-shm"})
+                chmod((path.string() + journal).c_str(), geteuid() == 0 ? 0644 : 0444);
+        }
+        GiveToChild(root);
+        GiveToChild(path);
+        std::string complaint = AsUnprivileged([&] { return body(close[1], gone[0]); });
+        if (!killed)
+        {
+            if (write(close[1], "c", 1) != 1)
+                complaint += "; the holder was gone";
+            waitpid(run, nullptr, 0);
+        }
+        ::close(close[0]);
+        ::close(close[1]);
+        ::close(gone[0]);
+        return complaint;
+    }
+};
+
+// Left by a run that died: taken over, byte for byte, so nothing of them is lost and the game saves.
+TEST_F(StoreFileTest, JournalFilesLeftByAnotherUsersRunAreTakenOver)
+{
+    const std::string log = _path.string() + "-wal";
+    std::string complaint = ForeignJournals::Check(
+        _root, _path, true,
+        [&](int, int)
+        {
+            Complaint check;
+            check.Need(access(log.c_str(), W_OK) != 0, "the log is writable: nothing to test");
+            auto store = Open();
+            check.Need(store->Path() == _path.string(), "not opened for writing: " + store->OpenMessage());
+            check.Need(store->GetInt("coins") == 20, "the killed run's commit was lost");
+            check.Need(store->Notice() == "Save files left by another user were taken over",
+                       "notice: " + store->Notice());
+            struct stat status = {};
+            check.Need(stat(log.c_str(), &status) == 0 && status.st_uid == getuid(), "the log is not ours");
+            store->SetInt("coins", 21);
+            check.Need(store->Commit(), "a commit failed");
+            return check.text;
+        });
+    if (complaint == Skip)
+        GTEST_SKIP() << "cannot run as another user than root here";
+    EXPECT_EQ(complaint, "");
+    EXPECT_EQ(Open()->GetInt("coins"), 21);
+    EXPECT_TRUE(AsideFiles().empty());
+}
+
+// Held by another user's run that still plays: left alone; the game plays on the save as read and
+// writes it once that run has closed it.
+TEST_F(StoreFileTest, JournalFilesOfAnotherUsersLiveRunAreLeftAlone)
+{
+    const std::string log = _path.string() + "-wal";
+    std::string complaint = ForeignJournals::Check(
+        _root, _path, false,
+        [&](int closeHolder, int holderGone)
+        {
+            Complaint check;
+            check.Need(access(log.c_str(), W_OK) != 0, "the log is writable: nothing to test");
+            auto store = Open();
+            check.Need(store->Path().empty(), "opened for writing");
+            check.Need(store->GetInt("coins") == 20, "the save was not read");
+            check.Need(store->Notice() == "Save in use by another game: playing on, saving once it can",
+                       "notice: " + store->Notice());
+            store->SetInt("gems", 3);
+            check.Need(!store->EndFrame(), "a frame's commit claimed success");
+
+            char word;
+            if (write(closeHolder, "c", 1) != 1 || read(holderGone, &word, 1) != 0)
+                return std::string("the holder did not close");
+            bool opened = false;
+            for (int frame = 0; frame < 61 && !opened; ++frame)
+                opened = store->EndFrame();
+            check.Need(opened && store->GetInt("coins") == 20, "not written once free");
+            return check.text;
+        });
+    if (complaint == Skip)
+        GTEST_SKIP() << "cannot run as another user than root here";
+    EXPECT_EQ(complaint, "");
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("coins"), 20);
+    EXPECT_EQ(store->GetInt("gems"), 3);
+}
+
+// A disk with no room at open (here a file-size limit of nothing): the save is read and played
+// on, the player is told, nothing is replaced, and the save is written once there is room.
+TEST_F(StoreFileTest, AFullDiskAtOpenReplacesNothingAndPlaysOn)
+{
+    {
+        auto store = Open();
+        for (int i = 0; i < 50; ++i)
+            store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+    }
+    const std::string original = ReadBytes(_path);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        const ExpectErrorLog failedOpen;
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full{0, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        auto store = Open();
+        if (store->GetString("key7") != std::string(100, 'v') || !store->Path().empty())
+            std::_Exit(10);
+        if (store->Notice() != "Save cannot be written (disk full?): playing on, saving once it can")
+            std::_Exit(11);
+        store->SetString("key7", "changed");
+        if (store->EndFrame() || ReadBytes(_path) != original)
+            std::_Exit(12);
+        const rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &room);
+        bool opened = false;
+        for (int frame = 0; frame < 61 && !opened; ++frame)
+            opened = store->EndFrame();
+        std::_Exit(opened && store->Notice().empty() ? 0 : 13);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    auto store = Open();
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(store->GetString("key7"), "changed");
+    EXPECT_EQ(store->GetString("key49"), std::string(100, 'v'));
 }
 
 // The write-ahead log stays small over many commits (200 KB written here), and is emptied at the
