@@ -165,6 +165,32 @@ protected:
         return files;
     }
 
+    // Fifty entries of 100 bytes, committed and closed.
+    void FillSave()
+    {
+        auto store = Open();
+        for (int i = 0; i < 50; ++i)
+            store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+    }
+
+    // The body's exit code, run in a child whose files may not grow past limit bytes (a full
+    // disk); a write past it is refused rather than killing the child.
+    static int WithFileSizeLimit(uintmax_t limit, const std::function<int()>& body)
+    {
+        pid_t pid = ::fork();
+        if (pid == 0)
+        {
+            const ExpectErrorLog failedWrites;
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit cap{static_cast<rlim_t>(limit), RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+            std::_Exit(body());
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     bool ErrorNames(const std::string& text) const
     {
         for (const std::string& error : _errors)
@@ -550,36 +576,24 @@ TEST_F(StoreFileTest, ANewerVersionsSaveIsKeptUntouched)
 // waits for the next try and the player is told.
 TEST_F(StoreFileTest, AFullDiskLosesNothingCommittedAndIsShown)
 {
-    {
-        auto store = Open();
-        for (int i = 0; i < 50; ++i)
-            store->SetString("key" + std::to_string(i), std::string(100, 'v'));
-    }
-    const std::string original = ReadBytes(_path);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0)
-    {
-        const ExpectErrorLog failedWrites;
-        ::signal(SIGXFSZ, SIG_IGN);
-        // Room for the file and its log index, not for the new entries.
-        const rlimit cap{static_cast<rlim_t>(fs::file_size(_path) + 65536), RLIM_INFINITY};
-        ::setrlimit(RLIMIT_FSIZE, &cap);
-        auto store = Open();
-        if (store->GetString("key7") != std::string(100, 'v'))
-            std::_Exit(10);
-        for (int i = 0; i < 200; ++i)
-            store->SetString("more" + std::to_string(i), std::string(1000, 'w'));
-        if (store->Commit() || store->Notice().find("Saving failed") == std::string::npos)
-            std::_Exit(11);
-        if (store->GetString("more7") != std::string(1000, 'w'))
-            std::_Exit(12);
-        std::_Exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    FillSave();
+    // Room for the file and its log index, not for the new entries.
+    const int failed = WithFileSizeLimit(
+        fs::file_size(_path) + 65536,
+        [&]
+        {
+            auto store = Open();
+            if (store->GetString("key7") != std::string(100, 'v'))
+                return 10;
+            for (int i = 0; i < 200; ++i)
+                store->SetString("more" + std::to_string(i), std::string(1000, 'w'));
+            if (store->Commit() || store->Notice().find("Saving failed") == std::string::npos)
+                return 11;
+            if (store->GetString("more7") != std::string(1000, 'w'))
+                return 12;
+            return 0;
+        });
+    EXPECT_EQ(failed, 0);
     auto store = Open();
     EXPECT_TRUE(AsideFiles().empty());
     EXPECT_EQ(store->GetString("key49"), std::string(100, 'v'));
@@ -806,39 +820,28 @@ TEST_F(StoreFileTest, JournalFilesOfAnotherUsersLiveRunAreLeftAlone)
 // on, the player is told, nothing is replaced, and the save is written once there is room.
 TEST_F(StoreFileTest, AFullDiskAtOpenReplacesNothingAndPlaysOn)
 {
-    {
-        auto store = Open();
-        for (int i = 0; i < 50; ++i)
-            store->SetString("key" + std::to_string(i), std::string(100, 'v'));
-    }
+    FillSave();
     const std::string original = ReadBytes(_path);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0)
-    {
-        const ExpectErrorLog failedOpen;
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit full{0, RLIM_INFINITY};
-        ::setrlimit(RLIMIT_FSIZE, &full);
-        auto store = Open();
-        if (store->GetString("key7") != std::string(100, 'v') || !store->Path().empty())
-            std::_Exit(10);
-        if (store->Notice() != "Save cannot be written (disk full?): playing on, saving once it can")
-            std::_Exit(11);
-        store->SetString("key7", "changed");
-        if (store->EndFrame() || ReadBytes(_path) != original)
-            std::_Exit(12);
-        const rlimit room{RLIM_INFINITY, RLIM_INFINITY};
-        ::setrlimit(RLIMIT_FSIZE, &room);
-        bool opened = false;
-        for (int frame = 0; frame < 61 && !opened; ++frame)
-            opened = store->EndFrame();
-        std::_Exit(opened && store->Notice().empty() ? 0 : 13);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const int failed = WithFileSizeLimit(
+        0,
+        [&]
+        {
+            auto store = Open();
+            if (store->GetString("key7") != std::string(100, 'v') || !store->Path().empty())
+                return 10;
+            if (store->Notice() != "Save cannot be written (disk full?): playing on, saving once it can")
+                return 11;
+            store->SetString("key7", "changed");
+            if (store->EndFrame() || ReadBytes(_path) != original)
+                return 12;
+            const rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &room);
+            bool opened = false;
+            for (int frame = 0; frame < 61 && !opened; ++frame)
+                opened = store->EndFrame();
+            return opened && store->Notice().empty() ? 0 : 13;
+        });
+    EXPECT_EQ(failed, 0);
     auto store = Open();
     EXPECT_TRUE(AsideFiles().empty());
     EXPECT_EQ(store->GetString("key7"), "changed");
