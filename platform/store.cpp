@@ -333,6 +333,8 @@ Opening Store::Database::Open(const std::string& path, std::unique_ptr<Database>
     }
     else if (TakeOverLeftovers(path))
     {
+        Log::Warning("save file \"" + path + "\" had journal files left by another user's run; they were" +
+                     " replaced by copies of this run's, keeping every byte");
         opening = Attempt(path, database, values, busyTimeoutMs);
         opening.tookOver = true;
     }
@@ -624,13 +626,7 @@ std::unique_ptr<Store> Store::OpenFile(const std::string& path)
         return store;
     }
     if (opened.tookOver)
-    {
-        store->_openMessage = "save file \"" + path +
-                              "\" had journal files left by another user's run; they were replaced by copies"
-                              " of this run's, keeping every byte";
-        Log::Warning(store->_openMessage);
         store->_notice = "Save files left by another user were taken over";
-    }
     if (Refused(opened.result))
     {
         // Never replaced: what could be read is the copy played on, and the file is tried again.

@@ -22,7 +22,6 @@
 #include <functional>
 #include <iterator>
 #include <limits>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -689,74 +688,70 @@ TEST_F(StoreFileTest, AReadOnlySaveIsLoadedAndWrittenOnceItCanBe)
     }
 }
 
-// Journal files of another user's run: SQLite reads them but cannot write them, so every save
-// would fail and everything played be lost at exit.
-struct ForeignJournals
+// Unwritable to the unprivileged child: root's files as they are, or ours made read-only.
+void KeepJournalsFromChild(const fs::path& path)
 {
-    // Runs the body in the unprivileged child while the save's journal files are another user's:
-    // a run of this one (root's, or ours when not root) that wrote coins 20 and then was killed, or
-    // that still runs until the child writes to closeHolder, and ends before holderGone ends.
-    static std::string Check(const fs::path& root, const fs::path& path, bool killed,
-                             const std::function<std::string(int closeHolder, int holderGone)>& body)
-    {
-        {
-            auto store = Store::OpenFile(path.string());
-            store->SetInt("coins", 12);
-        }
-        int close[2], gone[2];
-        if (pipe(close) != 0 || pipe(gone) != 0)
-            return "no pipe";
-        pid_t run = fork();
-        if (run == 0)
-        {
-            ::close(gone[0]);
-            auto store = Store::OpenFile(path.string());
-            store->SetInt("coins", 20);
-            store->Commit();
-            if (!killed)
-            {
-                // Unwritable to the child: when not root, this run's own files made read-only.
-                for (const char* journal : {"-wal", "-shm"})
-                    chmod((path.string() + journal).c_str(), geteuid() == 0 ? 0644 : 0444);
-                char word;
-                if (write(gone[1], "r", 1) != 1 || read(close[0], &word, 1) != 1)
-                    std::_Exit(1);
-                store.reset();
-                std::_Exit(0);
-            }
-            raise(SIGKILL);
-        }
-        ::close(gone[1]);
-        char ready;
-        if (!killed && read(gone[0], &ready, 1) != 1)
-            return "the holder died";
-        if (killed)
-        {
-            waitpid(run, nullptr, 0);
-            for (const char* journal : {"-wal", "-shm"})
-                chmod((path.string() + journal).c_str(), geteuid() == 0 ? 0644 : 0444);
-        }
-        GiveToChild(root);
-        GiveToChild(path);
-        std::string complaint = AsUnprivileged([&] { return body(close[1], gone[0]); });
-        if (!killed)
-        {
-            if (write(close[1], "c", 1) != 1)
-                complaint += "; the holder was gone";
-            waitpid(run, nullptr, 0);
-        }
-        ::close(close[0]);
-        ::close(close[1]);
-        ::close(gone[0]);
-        return complaint;
-    }
-};
+    for (const char* journal : {"-wal", "-shm"})
+        chmod((path.string() + journal).c_str(), geteuid() == 0 ? 0644 : 0444);
+}
 
-// Left by a run that died: taken over, byte for byte, so nothing of them is lost and the game saves.
+// Runs the body in the unprivileged child while the save's journal files are another user's: those
+// of a run of this one that wrote coins 20 and then was killed, or that still runs until the body
+// writes to closeHolder, and has closed the save when holderGone ends.
+std::string WithForeignJournals(const fs::path& root, const fs::path& path, bool killed,
+                                const std::function<std::string(int closeHolder, int holderGone)>& body)
+{
+    Store::OpenFile(path.string())->SetInt("coins", 12);
+    int close[2], gone[2];
+    if (pipe(close) != 0 || pipe(gone) != 0)
+        return "no pipe";
+    pid_t run = fork();
+    if (run == 0)
+    {
+        ::close(gone[0]);
+        auto store = Store::OpenFile(path.string());
+        store->SetInt("coins", 20);
+        store->Commit();
+        if (killed)
+            raise(SIGKILL);
+        KeepJournalsFromChild(path);
+        char word;
+        if (write(gone[1], "r", 1) != 1 || read(close[0], &word, 1) != 1)
+            std::_Exit(1);
+        store.reset();
+        std::_Exit(0);
+    }
+    ::close(gone[1]);
+    char ready;
+    if (killed)
+    {
+        waitpid(run, nullptr, 0);
+        KeepJournalsFromChild(path);
+    }
+    else if (read(gone[0], &ready, 1) != 1)
+        return "the holder died";
+    GiveToChild(root);
+    GiveToChild(path);
+    std::string complaint = AsUnprivileged([&] { return body(close[1], gone[0]); });
+    if (!killed)
+    {
+        if (write(close[1], "c", 1) != 1) // the body may have failed before it closed the holder
+            complaint += "; the holder was gone";
+        waitpid(run, nullptr, 0);
+    }
+    ::close(close[0]);
+    ::close(close[1]);
+    ::close(gone[0]);
+    return complaint;
+}
+
+// Journal files of another user's run: SQLite reads them but cannot write them, so every save
+// would fail and everything played be lost at exit. Left by a run that died, they are taken over,
+// byte for byte, so nothing of them is lost and the game saves.
 TEST_F(StoreFileTest, JournalFilesLeftByAnotherUsersRunAreTakenOver)
 {
     const std::string log = _path.string() + "-wal";
-    std::string complaint = ForeignJournals::Check(
+    std::string complaint = WithForeignJournals(
         _root, _path, true,
         [&](int, int)
         {
@@ -785,7 +780,7 @@ TEST_F(StoreFileTest, JournalFilesLeftByAnotherUsersRunAreTakenOver)
 TEST_F(StoreFileTest, JournalFilesOfAnotherUsersLiveRunAreLeftAlone)
 {
     const std::string log = _path.string() + "-wal";
-    std::string complaint = ForeignJournals::Check(
+    std::string complaint = WithForeignJournals(
         _root, _path, false,
         [&](int closeHolder, int holderGone)
         {
