@@ -56,6 +56,7 @@ struct Opening
 {
     Opened result = Opened::Ok;
     std::string problem;
+    bool read = false;     // values hold what the file holds (nothing, when there was no file)
     bool tookOver = false; // journal files another user's run left behind were made this run's first
 };
 
@@ -290,9 +291,9 @@ public:
                         int busyTimeoutMs);
     // What the file alone holds, read without locks while no journal holds more: the player's
     // progress when the save cannot be opened as usual (a read-only folder, where SQLite cannot
-    // make the log's index; a run that keeps the save to itself; a full disk). Values stay as they
-    // are when the file cannot be read so, or changes while it is read.
-    static void ReadFileAlone(const std::string& path, Values& values);
+    // make the log's index; a run that keeps the save to itself; a full disk). False, and values
+    // as they were, when the file cannot be read so or changes while it is read.
+    static bool ReadFileAlone(const std::string& path, Values& values);
 
     // Moves the write-ahead log into the file and empties it, so that it stays small.
     void Checkpoint()
@@ -335,7 +336,9 @@ Opening Store::Database::Open(const std::string& path, std::unique_ptr<Database>
     {
         Log::Warning("save file \"" + path + "\" had journal files left by another user's run; they were" +
                      " replaced by copies of this run's, keeping every byte");
+        const bool readBefore = opening.read;
         opening = Attempt(path, database, values, busyTimeoutMs);
+        opening.read = opening.read || readBefore;
         opening.tookOver = true;
     }
     return opening;
@@ -356,6 +359,7 @@ Opening Store::Database::Attempt(const std::string& path, std::unique_ptr<Databa
     {
         opening.problem = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         opening.result = existed ? Failure(rc) : Opened::Unwritable;
+        opening.read = !existed;
         return opening;
     }
     sqlite3_busy_timeout(raw, busyTimeoutMs);
@@ -371,6 +375,7 @@ Opening Store::Database::Attempt(const std::string& path, std::unique_ptr<Databa
         return opening;
     }
     values = std::move(loaded);
+    opening.read = true;
     if (sqlite3_db_readonly(raw, "main") == 1)
     {
         opening.problem = "the file is read-only";
@@ -404,11 +409,11 @@ Opening Store::Database::Attempt(const std::string& path, std::unique_ptr<Databa
     return opening;
 }
 
-void Store::Database::ReadFileAlone(const std::string& path, Values& values)
+bool Store::Database::ReadFileAlone(const std::string& path, Values& values)
 {
     const std::optional<FileLook> before = Quiet(path);
     if (!before)
-        return;
+        return false;
     Database db;
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2((FileUri(path) + "?immutable=1").c_str(), &raw,
@@ -419,8 +424,9 @@ void Store::Database::ReadFileAlone(const std::string& path, Values& values)
     Values read;
     if (rc != SQLITE_OK || db.Check(empty, problem) != Opened::Ok || (!empty && !db.Load(read, problem)) ||
         Quiet(path) != before)
-        return;
+        return false;
     values = std::move(read);
+    return true;
 }
 
 Opened Store::Database::Check(bool& empty, std::string& problem)
@@ -630,9 +636,7 @@ std::unique_ptr<Store> Store::OpenFile(const std::string& path)
     if (Refused(opened.result))
     {
         // Never replaced: what could be read is the copy played on, and the file is tried again.
-        if (store->_values.empty())
-            Database::ReadFileAlone(path, store->_values);
-        store->_loadedCopy = !store->_values.empty();
+        store->_loadedCopy = opened.read || Database::ReadFileAlone(path, store->_values);
         store->FallBackToMemory(
             "cannot write save file \"" + path + "\" now (" + opened.problem + ")",
             store->_loadedCopy ? "the game plays on what was read of it and tries the file again every second"

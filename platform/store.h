@@ -102,7 +102,7 @@ private:
     std::string _openMessage;
     std::string _notice;
     std::string _retryPath;   // the save tried again while the store runs in memory
-    bool _loadedCopy = false; // what the store runs on was read from that save
+    bool _loadedCopy = false; // what the store runs on was read from that save (or there was none)
     int _framesToRetry = 0;
     bool _checkpointAsked = false;
 };

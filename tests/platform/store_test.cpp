@@ -812,35 +812,44 @@ TEST_F(StoreFileTest, JournalFilesOfAnotherUsersLiveRunAreLeftAlone)
 }
 
 // A disk with no room at open (here a file-size limit of nothing): the save is read and played
-// on, the player is told, nothing is replaced, and the save is written once there is room.
+// on, the player is told, nothing is replaced, and the save is written once there is room, with
+// what this run played, a first run's too.
 TEST_F(StoreFileTest, AFullDiskAtOpenReplacesNothingAndPlaysOn)
 {
-    FillSave();
-    const std::string original = ReadBytes(_path);
-    const int failed = WithFileSizeLimit(
-        0,
-        [&]
-        {
-            auto store = Open();
-            if (store->GetString("key7") != std::string(100, 'v') || !store->Path().empty())
-                return 10;
-            if (store->Notice() != "Save cannot be written (disk full?): playing on, saving once it can")
-                return 11;
-            store->SetString("key7", "changed");
-            if (store->EndFrame() || ReadBytes(_path) != original)
-                return 12;
-            const rlimit room{RLIM_INFINITY, RLIM_INFINITY};
-            ::setrlimit(RLIMIT_FSIZE, &room);
-            bool opened = false;
-            for (int frame = 0; frame < 61 && !opened; ++frame)
-                opened = store->EndFrame();
-            return opened && store->Notice().empty() ? 0 : 13;
-        });
-    EXPECT_EQ(failed, 0);
-    auto store = Open();
-    EXPECT_TRUE(AsideFiles().empty());
-    EXPECT_EQ(store->GetString("key7"), "changed");
-    EXPECT_EQ(store->GetString("key49"), std::string(100, 'v'));
+    for (bool saved : {true, false})
+    {
+        SCOPED_TRACE(saved ? "a save" : "no save yet");
+        fs::remove_all(_root);
+        fs::create_directories(_root);
+        if (saved)
+            FillSave();
+        const std::string original = ReadBytes(_path);
+        const int failed = WithFileSizeLimit(
+            0,
+            [&]
+            {
+                auto store = Open();
+                if (store->GetString("key7", "none") != (saved ? std::string(100, 'v') : "none") ||
+                    !store->Path().empty())
+                    return 10;
+                if (store->Notice() != "Save cannot be written (disk full?): playing on, saving once it can")
+                    return 11;
+                store->SetString("key7", "changed");
+                if (store->EndFrame() || ReadBytes(_path) != original)
+                    return 12;
+                const rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+                ::setrlimit(RLIMIT_FSIZE, &room);
+                bool opened = false;
+                for (int frame = 0; frame < 61 && !opened; ++frame)
+                    opened = store->EndFrame();
+                return opened && store->Notice().empty() ? 0 : 13;
+            });
+        EXPECT_EQ(failed, 0);
+        auto store = Open();
+        EXPECT_TRUE(AsideFiles().empty());
+        EXPECT_EQ(store->GetString("key7"), "changed");
+        EXPECT_EQ(store->GetString("key49", "none"), saved ? std::string(100, 'v') : "none");
+    }
 }
 
 // The write-ahead log stays small over many commits (200 KB written here), and is emptied at the
