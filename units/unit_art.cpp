@@ -116,6 +116,22 @@ PictureRef UnitPortrait(UnitGroups family, UnitGrades grade, int level)
     return picture;
 }
 
+PictureRef LockedPortrait(UnitGroups family)
+{
+    static std::map<UnitGroups, PictureRef> cache;
+    PictureRef& picture = cache[family];
+    if (!picture)
+    {
+        Bitmap out = Plate(Color::Hex(0x39424f), RimWidth(1));
+        Bitmap shape = FamilyEmblem(family);
+        Tint(shape, Color::Black());
+        Outline(shape, 2.5f, Color::Hex(0x8a97aa));
+        out.Composite(shape, 0, 0);
+        picture = MakePicture(std::move(out), kPixelsPerUnit);
+    }
+    return picture;
+}
+
 PictureRef TilePicture(bool first)
 {
     static const PictureRef light = TilePictureMade(Color::Hex(0x43517a));

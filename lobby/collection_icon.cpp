@@ -1,0 +1,109 @@
+#include "lobby/collection_icon.h"
+
+#include "core/palette.h"
+#include "lobby/collection_art.h"
+#include "units/unit_art.h"
+
+namespace
+{
+constexpr Vec2 kPortraitSize{82, 82};
+constexpr Vec2 kBadgeSize{28, 28};
+constexpr Vec2 kActionSize{98, 32};
+
+Button* Action(const std::string& name, const char* caption, GameObject* parent, float y, Color color)
+{
+    return MakeButton(name, caption, parent, {0, y}, kActionSize, color, {.pixelSize = 17});
+}
+
+const TextStyle kLevelStyle{
+    .pixelSize = 18, .color = Color::White(), .outlineWidth = 2, .outlineColor = kPanelInk};
+const TextStyle kPieceStyle{
+    .pixelSize = 13, .color = Color::White(), .outlineWidth = 2, .outlineColor = kPanelInk};
+} // namespace
+
+UnitIcon::UnitIcon(CharacterBase& family, const std::string& prefix)
+    : Widget(prefix + "Card_" + std::string(UnitGroupName(family.unitGroup))), characterBase(&family)
+{
+    size = kCardSize;
+    const std::string n(UnitGroupName(family.unitGroup));
+    // The body takes the taps; the face and the overlay lie on it.
+    unitBtn = MakeButton(prefix + "Family_" + n, "", this, {}, kCardSize, Color::Clear());
+    unitBtn->shadow = false;
+
+    normalBack = Instantiate<Widget>("NormalBack");
+    normalBack->SetParent(unitBtn);
+    normalBack->size = kCardSize;
+    _back = PlacedImage("CardBack", normalBack, {}, kCardSize);
+    unitImage = PlacedImage("UnitImage", normalBack, {0, 22}, kPortraitSize);
+    unitProperty = PlacedImage("UnitProperty", normalBack, {40, 58}, kBadgeSize);
+    deployedMark = PlacedImage("DeployedMark", normalBack, {-40, 58}, kBadgeSize, DeployedBadgePicture());
+    levelUpMark = PlacedImage("LevelUpMark", normalBack, {40, -14}, {24, 24}, LevelUpBadgePicture());
+    unitLevelText = MakeText("UnitLevel", "", normalBack, {0, -33}, {104, 24}, kLevelStyle);
+    unitPieceSlider = Instantiate<Slider>("UnitPieceSlider");
+    unitPieceSlider->SetParent(normalBack);
+    unitPieceSlider->localPosition = {0, -56, 0};
+    unitPieceSlider->size = {94, 18};
+    unitPieceSlider->interactable = false;
+    unitPieceSlider->showHandle = false;
+    unitPieceSlider->raycastTarget = false;
+    unitPieceSlider->backgroundColor = Color::Hex(0x0c1420, 0.85f);
+    unitPieceSlider->fillColor = Color::Hex(0x3fbf6a);
+    unitPieceText = MakeText("UnitPieces", "", unitPieceSlider, {}, {94, 18}, kPieceStyle);
+
+    infoBack = PlacedImage("InfoBack", unitBtn, {}, kCardSize);
+    infoBack->raycastTarget = true; // a tap on it is no tap on the card, nor outside it
+    MakeText("OverlayName", n, infoBack, {0, 52}, {104, 24},
+             {.pixelSize = 16, .color = kCream, .outlineWidth = 2, .outlineColor = kPanelInk});
+    infoBtn = Action("InfoButton", "Info", infoBack, 0, Color::Hex(0x3f7fcf));
+    levelUpBtn = Action("LevelUpButton", "Level Up", infoBack, 0, Color::Hex(0xd9a23a));
+    removeBtn = Action("RemoveButton", "Remove", infoBack, 0, Color::Hex(0xb0523f));
+    useBtn = Action("UseButton", "Use", infoBack, 0, Color::Hex(0x4f9a5c));
+    infoBack->SetActive(false);
+}
+
+void UnitIcon::Refresh(bool canLevelUp)
+{
+    CharacterBase& family = *characterBase;
+    const bool locked = !family.unLock;
+    _back->picture = locked ? LockedCardBackPicture() : CardBackPicture(family.UnitGrade);
+    infoBack->picture = OverlayBackPicture(family.UnitGrade);
+    unitImage->picture =
+        locked ? LockedPortrait(family.unitGroup) : family.GetSpriteForLevel(family.unitPieceLevel);
+    unitProperty->picture = PropertyBadgePicture(family.UnitProperty);
+    unitLevelText->text = locked ? "Lock" : "Lv. " + std::to_string(family.unitPieceLevel);
+    unitLevelText->style.color = locked ? Color::Hex(0xaab4c3) : Color::White();
+    deployedMark->SetActive(family.selected && !locked);
+    levelUpMark->SetActive(canLevelUp);
+    ShowPieces();
+}
+
+void UnitIcon::ShowPieces()
+{
+    const CharacterBase& family = *characterBase;
+    const int need = family.UnitPieceMaxPiece();
+    // At the top level nothing more is needed: the bar stays full.
+    unitPieceSlider->maxValue = static_cast<float>(need > 0 ? need : 1);
+    unitPieceSlider->SetValueWithoutNotify(need > 0 ? static_cast<float>(family.UnitPieceCount) : 1);
+    unitPieceSlider->fillColor =
+        need > 0 && family.UnitPieceCount >= need ? Color::Hex(0xf2b33a) : Color::Hex(0x3fbf6a);
+    unitPieceText->text =
+        need > 0 ? std::to_string(family.UnitPieceCount) + "/" + std::to_string(need) : "Max";
+}
+
+void UnitIcon::ShowOverlay(bool shown)
+{
+    infoBack->SetActive(shown);
+    normalBack->SetActive(!shown);
+}
+
+void UnitIcon::ShowActions(bool canLevelUp, bool inDeck)
+{
+    levelUpBtn->SetActive(canLevelUp);
+    removeBtn->SetActive(inDeck);
+    useBtn->SetActive(!inDeck);
+    // Two buttons, or three in a column.
+    const float top = canLevelUp ? 20 : 12, step = canLevelUp ? 36 : 44;
+    infoBtn->localPosition.y = top;
+    levelUpBtn->localPosition.y = top - step;
+    removeBtn->localPosition.y = useBtn->localPosition.y = top - step * (canLevelUp ? 2 : 1);
+}
