@@ -303,6 +303,18 @@ json Collection()
     return families;
 }
 
+// The family the information panel shows, and its level-up button.
+json Information()
+{
+    const InformationPanel* panel =
+        HoldCharacterList::Instance ? HoldCharacterList::Instance->OpenInformationPanel() : nullptr;
+    if (!panel)
+        return nullptr;
+    return {{"name", UnitGroupName(panel->characterBase->unitGroup)},
+            {"levelUp", panel->levelUpBtn->Label()->text},
+            {"levelUpEnabled", panel->levelUpBtn->interactable}};
+}
+
 json CameraState(const Camera& camera)
 {
     return {{"x", camera.position.x}, {"y", camera.position.y}, {"size", camera.orthographicSize}};
@@ -802,6 +814,7 @@ private:
         d["speed"] = SpeedLabel();
         d["deck"] = Deck();
         d["collection"] = Collection();
+        d["information"] = Information();
         json panels = json::array();
         for (Widget* p : _engine.ui().ShownPanels())
             panels.push_back(p->name);

@@ -51,7 +51,8 @@ public:
     // The card showing its overlay, or null.
     UnitIcon* ActiveIcon() const { return _activeStatusPanel; }
     UnitIcon* CardOf(UnitGroups family) const;
-    bool InformationShown() const { return _informationPanel != nullptr; }
+    // The information panel open now, or null.
+    InformationPanel* OpenInformationPanel() const { return _informationPanel; }
 
     // A press outside the open overlay closes it.
     void Update() override;

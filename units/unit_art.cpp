@@ -123,8 +123,15 @@ PictureRef LockedPortrait(UnitGroups family)
     if (!picture)
     {
         Bitmap out = Plate(Color::Hex(0x39424f), RimWidth(1));
+        // Near black, with a trace of the emblem's own lines left in it.
         Bitmap shape = FamilyEmblem(family);
-        Tint(shape, Color::Black());
+        for (int y = 0; y < shape.Height(); ++y)
+            for (int x = 0; x < shape.Width(); ++x)
+            {
+                Color c = Bitmap::Unpack(shape.Get(x, y));
+                float shade = 0.04f + 0.16f * (0.3f * c.r + 0.59f * c.g + 0.11f * c.b);
+                shape.Set(x, y, Bitmap::Pack(Color{shade, shade, shade * 1.1f, c.a}));
+            }
         Outline(shape, 2.5f, Color::Hex(0x8a97aa));
         out.Composite(shape, 0, 0);
         picture = MakePicture(std::move(out), kPixelsPerUnit);
