@@ -2,7 +2,6 @@
 
 #include "core/palette.h"
 #include "platform/art.h"
-#include "platform/ui.h"
 
 #include <map>
 
@@ -199,15 +198,4 @@ PictureRef StripPicture(Vec2 size)
 {
     return Finished(
         CardBitmap(size, 18, Color::Hex(0x24344a), Color::Hex(0x1a2636), Color::Hex(0x33496a), 2));
-}
-
-Image* PlacedImage(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, PictureRef picture)
-{
-    auto* image = Instantiate<Image>(name);
-    image->SetParent(parent);
-    image->localPosition = {at.x, at.y, 0};
-    image->size = size;
-    image->picture = std::move(picture);
-    image->raycastTarget = false;
-    return image;
 }

@@ -7,11 +7,6 @@
 #include "platform/math.h"
 #include "units/character_base.h"
 
-#include <string>
-
-class GameObject;
-class Image;
-
 // The size every family card is drawn at, in reference pixels.
 inline constexpr Vec2 kCardSize{112, 146};
 
@@ -34,6 +29,3 @@ PictureRef EmptyDeckSlotPicture();
 // A rounded strip lit from above with a rim, for rows and sections.
 PictureRef StripPicture(Vec2 size);
 
-// A picture placed under a parent widget; it leaves the pointer to what lies under it.
-Image* PlacedImage(const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
-                   PictureRef picture = nullptr);

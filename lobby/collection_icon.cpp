@@ -21,6 +21,33 @@ const TextStyle kPieceStyle{
     .pixelSize = 13, .color = Color::White(), .outlineWidth = 2, .outlineColor = kPanelInk};
 } // namespace
 
+Slider* MakePieceBar(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, int textSize,
+                     Text*& text)
+{
+    auto* bar = Instantiate<Slider>(name);
+    bar->SetParent(parent);
+    bar->localPosition = {at.x, at.y, 0};
+    bar->size = size;
+    bar->interactable = false;
+    bar->showHandle = false;
+    bar->raycastTarget = false;
+    bar->backgroundColor = Color::Hex(0x0c1420, 0.88f);
+    text = MakeText(
+        name + "Text", "", bar, {}, size,
+        {.pixelSize = textSize, .color = Color::White(), .outlineWidth = 2, .outlineColor = kPanelInk});
+    return bar;
+}
+
+void ShowPieces(Slider& bar, Text& text, const CharacterBase& family)
+{
+    const int need = family.UnitPieceMaxPiece();
+    // At the top level nothing more is needed: the bar stays full.
+    bar.maxValue = static_cast<float>(need > 0 ? need : 1);
+    bar.SetValueWithoutNotify(need > 0 ? static_cast<float>(family.UnitPieceCount) : 1);
+    bar.fillColor = need > 0 && family.UnitPieceCount >= need ? Color::Hex(0xf2b33a) : Color::Hex(0x3fbf6a);
+    text.text = need > 0 ? std::to_string(family.UnitPieceCount) + "/" + std::to_string(need) : "Max";
+}
+
 UnitIcon::UnitIcon(CharacterBase& family, const std::string& prefix)
     : Widget(prefix + "Card_" + std::string(UnitGroupName(family.unitGroup))), characterBase(&family)
 {
@@ -33,24 +60,15 @@ UnitIcon::UnitIcon(CharacterBase& family, const std::string& prefix)
     normalBack = Instantiate<Widget>("NormalBack");
     normalBack->SetParent(unitBtn);
     normalBack->size = kCardSize;
-    _back = PlacedImage("CardBack", normalBack, {}, kCardSize);
-    unitImage = PlacedImage("UnitImage", normalBack, {0, 22}, kPortraitSize);
-    unitProperty = PlacedImage("UnitProperty", normalBack, {40, 58}, kBadgeSize);
-    deployedMark = PlacedImage("DeployedMark", normalBack, {-40, 58}, kBadgeSize, DeployedBadgePicture());
-    levelUpMark = PlacedImage("LevelUpMark", normalBack, {40, -14}, {24, 24}, LevelUpBadgePicture());
+    _back = MakeImage("CardBack", normalBack, {}, kCardSize);
+    unitImage = MakeImage("UnitImage", normalBack, {0, 22}, kPortraitSize);
+    unitProperty = MakeImage("UnitProperty", normalBack, {40, 58}, kBadgeSize);
+    deployedMark = MakeImage("DeployedMark", normalBack, {-40, 58}, kBadgeSize, DeployedBadgePicture());
+    levelUpMark = MakeImage("LevelUpMark", normalBack, {40, -14}, {24, 24}, LevelUpBadgePicture());
     unitLevelText = MakeText("UnitLevel", "", normalBack, {0, -33}, {104, 24}, kLevelStyle);
-    unitPieceSlider = Instantiate<Slider>("UnitPieceSlider");
-    unitPieceSlider->SetParent(normalBack);
-    unitPieceSlider->localPosition = {0, -56, 0};
-    unitPieceSlider->size = {94, 18};
-    unitPieceSlider->interactable = false;
-    unitPieceSlider->showHandle = false;
-    unitPieceSlider->raycastTarget = false;
-    unitPieceSlider->backgroundColor = Color::Hex(0x0c1420, 0.85f);
-    unitPieceSlider->fillColor = Color::Hex(0x3fbf6a);
-    unitPieceText = MakeText("UnitPieces", "", unitPieceSlider, {}, {94, 18}, kPieceStyle);
+    unitPieceSlider = MakePieceBar("UnitPieceSlider", normalBack, {0, -56}, {94, 18}, 13, unitPieceText);
 
-    infoBack = PlacedImage("InfoBack", unitBtn, {}, kCardSize);
+    infoBack = MakeImage("InfoBack", unitBtn, {}, kCardSize);
     infoBack->raycastTarget = true; // a tap on it is no tap on the card, nor outside it
     MakeText("OverlayName", n, infoBack, {0, 52}, {104, 24},
              {.pixelSize = 16, .color = kCream, .outlineWidth = 2, .outlineColor = kPanelInk});
@@ -74,20 +92,7 @@ void UnitIcon::Refresh(bool canLevelUp)
     unitLevelText->style.color = locked ? Color::Hex(0xaab4c3) : Color::White();
     deployedMark->SetActive(family.selected && !locked);
     levelUpMark->SetActive(canLevelUp);
-    ShowPieces();
-}
-
-void UnitIcon::ShowPieces()
-{
-    const CharacterBase& family = *characterBase;
-    const int need = family.UnitPieceMaxPiece();
-    // At the top level nothing more is needed: the bar stays full.
-    unitPieceSlider->maxValue = static_cast<float>(need > 0 ? need : 1);
-    unitPieceSlider->SetValueWithoutNotify(need > 0 ? static_cast<float>(family.UnitPieceCount) : 1);
-    unitPieceSlider->fillColor =
-        need > 0 && family.UnitPieceCount >= need ? Color::Hex(0xf2b33a) : Color::Hex(0x3fbf6a);
-    unitPieceText->text =
-        need > 0 ? std::to_string(family.UnitPieceCount) + "/" + std::to_string(need) : "Max";
+    ShowPieces(*unitPieceSlider, *unitPieceText, family);
 }
 
 void UnitIcon::ShowOverlay(bool shown)

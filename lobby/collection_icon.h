@@ -9,6 +9,11 @@
 
 #include <string>
 
+// A family's pieces: a bar with "n/m" on it ("Max" at the top level), gold once there are enough.
+Slider* MakePieceBar(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, int textSize,
+                     Text*& text);
+void ShowPieces(Slider& bar, Text& text, const CharacterBase& family);
+
 class UnitIcon : public Widget
 {
 public:
@@ -33,8 +38,6 @@ public:
 
     // Pictures, badge, level, pieces and marks from the family as it stands; the overlay as it was.
     void Refresh(bool canLevelUp);
-    // The piece bar and its text.
-    void ShowPieces();
     bool OverlayShown() const { return infoBack->ActiveSelf(); }
     // The overlay or the card's face.
     void ShowOverlay(bool shown);

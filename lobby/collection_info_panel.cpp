@@ -4,6 +4,7 @@
 #include "core/sound_manager.h"
 #include "core/wallet.h"
 #include "lobby/collection_art.h"
+#include "lobby/collection_icon.h"
 #include "platform/render.h"
 #include "platform/routine.h"
 #include "platform/text.h"
@@ -72,38 +73,28 @@ InformationPanel::InformationPanel(CharacterBase& family) : Panel("InformationPa
         {.pixelSize = 38, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kPanelInk});
     closeBtn = MakeButton("InfoCloseButton", "", this, {183, 284}, {56, 56}, Color::Hex(0xb0523f));
     MakeText("InfoCloseMark", "X", closeBtn, {}, {56, 56}, {.pixelSize = 28});
-    PlacedImage("InfoTitleRule", this, {0, 244}, {390, 3})->color = Color::Hex(0x2e4560);
+    MakeImage("InfoTitleRule", this, {0, 244}, {390, 3})->color = Color::Hex(0x2e4560);
 
-    _unitBack = PlacedImage("InfoUnitBack", this, {-104, 128}, {152, 198});
-    _unitImage = PlacedImage("InfoUnitImage", _unitBack, {0, 22}, {124, 124});
+    _unitBack = MakeImage("InfoUnitBack", this, {-104, 128}, {152, 198});
+    _unitImage = MakeImage("InfoUnitImage", _unitBack, {0, 22}, {124, 124});
     _unitLevelText = MakeText("InfoUnitLevel", "", _unitBack, {0, -70}, {140, 34},
                               {.pixelSize = 26, .outlineWidth = 2, .outlineColor = kPanelInk});
 
     MakeText("InfoElementCaption", "ELEMENT", this, {94, 206}, {190, 24}, kCaption);
-    _propertyImage = PlacedImage("InfoProperty", this, {40, 168}, {40, 40});
+    _propertyImage = MakeImage("InfoProperty", this, {40, 168}, {40, 40});
     _propertyText = MakeText("InfoPropertyText", "", this, {120, 168}, {120, 34},
                              {.pixelSize = 22, .color = Color::Hex(0xe8f0ff), .align = TextAlign::Left});
     MakeText("InfoPiecesCaption", "PIECES", this, {94, 110}, {190, 24}, kCaption);
-    _pieceSlider = Instantiate<Slider>("InfoPieceSlider");
-    _pieceSlider->SetParent(this);
-    _pieceSlider->localPosition = {94, 76, 0};
-    _pieceSlider->size = {190, 26};
-    _pieceSlider->interactable = false;
-    _pieceSlider->showHandle = false;
-    _pieceSlider->raycastTarget = false;
-    _pieceSlider->backgroundColor = Color::Hex(0x0c1420, 0.9f);
-    _pieceSlider->fillColor = Color::Hex(0x3fbf6a);
-    _pieceText = MakeText("InfoPieces", "", _pieceSlider, {}, {190, 26},
-                          {.pixelSize = 17, .outlineWidth = 2, .outlineColor = kPanelInk});
+    _pieceSlider = MakePieceBar("InfoPieceSlider", this, {94, 76}, {190, 26}, 17, _pieceText);
 
-    PlacedImage("InfoDescBack", this, {0, -60}, {400, 150}, StripPicture({400, 150}));
+    MakeImage("InfoDescBack", this, {0, -60}, {400, 150}, StripPicture({400, 150}));
     _noticeText = MakeText("InfoDesc", "", this, {0, -60}, {kDescWidth - 20, 130},
                            {.pixelSize = 18, .bold = false, .color = Color::Hex(0xe8f0ff)});
 
     _levelUpText = MakeText("InfoLevelUpCaption", "LEVEL UP", this, {0, -170}, {300, 26}, kCaption);
     levelUpBtn = MakeButton("InfoLevelUpButton", "", this, {0, -230}, {300, 76}, Color::Hex(0x4f9a5c),
                             {.pixelSize = 30, .outlineWidth = 2, .outlineColor = kPanelInk});
-    _coin = PlacedImage("InfoLevelUpCoin", levelUpBtn, {-58, 0}, {36, 36}, CoinPicture());
+    _coin = MakeImage("InfoLevelUpCoin", levelUpBtn, {-58, 0}, {36, 36}, CoinPicture());
     levelUpBtn->onClick.AddListener([this] { LevelUp(); });
     closeBtn->onClick.AddListener([this] { ClosePanel(); });
 
@@ -129,10 +120,7 @@ void InformationPanel::Information()
     _propertyImage->picture = PropertyBadgePicture(family.UnitProperty);
     _propertyText->text = PropertyName(family.UnitProperty);
     _noticeText->text = WrapText(family.UnitDesc, _noticeText->style, kDescWidth - 20);
-    const int need = family.UnitPieceMaxPiece();
-    _pieceSlider->maxValue = static_cast<float>(need > 0 ? need : 1);
-    _pieceSlider->SetValueWithoutNotify(need > 0 ? static_cast<float>(family.UnitPieceCount) : 1);
-    _pieceText->text = std::to_string(family.UnitPieceCount) + "/" + std::to_string(need);
+    ShowPieces(*_pieceSlider, *_pieceText, family);
     const bool top = family.unitPieceLevel > 13;
     Text* label = levelUpBtn->Label();
     label->text = top ? "Max Level" : std::to_string(family.CharacterLevelUpCoin());
