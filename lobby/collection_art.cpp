@@ -179,6 +179,21 @@ PictureRef CoinPicture()
     return picture;
 }
 
+PictureRef SwapRingPicture()
+{
+    static const PictureRef picture = []
+    {
+        const Vec2 size = kCardSize + Vec2{12, 12};
+        Bitmap bmp = Canvas(size);
+        Painter p(bmp);
+        const float w = size.x * kDetail, h = size.y * kDetail;
+        p.StrokeRoundRect({5, 5, w - 10, h - 10}, 40, 8, kGold);
+        p.StrokeRoundRect({5, 5, w - 10, h - 10}, 40, 2.5f, kCream);
+        return Finished(std::move(bmp));
+    }();
+    return picture;
+}
+
 PictureRef EmptyDeckSlotPicture()
 {
     static const PictureRef picture = []

@@ -24,8 +24,9 @@ PictureRef DeployedBadgePicture();
 // A green disc with an arrow up: enough pieces and coins for the next level.
 PictureRef LevelUpBadgePicture();
 PictureRef CoinPicture();
+// A gold ring round a card: the family waiting to swap into the deck.
+PictureRef SwapRingPicture();
 // An empty place of the deck.
 PictureRef EmptyDeckSlotPicture();
 // A rounded strip lit from above with a rim, for rows and sections.
 PictureRef StripPicture(Vec2 size);
-

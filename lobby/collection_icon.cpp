@@ -68,6 +68,8 @@ UnitIcon::UnitIcon(CharacterBase& family, const std::string& prefix)
     unitLevelText = MakeText("UnitLevel", "", normalBack, {0, -33}, {104, 24}, kLevelStyle);
     unitPieceSlider = MakePieceBar("UnitPieceSlider", normalBack, {0, -56}, {94, 18}, 13, unitPieceText);
 
+    swapMark = MakeImage("SwapMark", unitBtn, {}, kCardSize + Vec2{12, 12}, SwapRingPicture());
+    swapMark->SetActive(false);
     infoBack = MakeImage("InfoBack", unitBtn, {}, kCardSize);
     infoBack->raycastTarget = true; // a tap on it is no tap on the card, nor outside it
     MakeText("OverlayName", n, infoBack, {0, 52}, {104, 24},

@@ -35,6 +35,7 @@ public:
     Image* unitImage = nullptr;
     Image* deployedMark = nullptr;
     Image* levelUpMark = nullptr;
+    Image* swapMark = nullptr; // round the card while it waits to swap into the deck
 
     // Pictures, badge, level, pieces and marks from the family as it stands; the overlay as it was.
     void Refresh(bool canLevelUp);

@@ -313,6 +313,7 @@ void HoldCharacterList::Use(UnitIcon& icon)
     if (selectedToSwap)
         return;
     selectedToSwap = &icon;
+    icon.swapMark->SetActive(true);
     // The other cards step back behind the deck and take no taps until the swap is done.
     for (UnitIcon* other : unitList)
         if (other != &icon)
@@ -339,6 +340,7 @@ void HoldCharacterList::SwapUnitInstances(UnitIcon& first, UnitIcon& second)
         Tweens().Kill(*icon);
         icon->localScale = {1, 1, 1};
         icon->alpha = 1;
+        icon->swapMark->SetActive(false);
         SetupUnitIcon(*icon);
     }
     UpdateMainUnitContent();
