@@ -24,6 +24,8 @@ struct Tones
     Color light, dark, rim;
 };
 
+constexpr Tones kLockedTones{Color::Hex(0x4a5260), Color::Hex(0x262b34), Color::Hex(0x6d7788)};
+
 Tones GradeTones(UnitGrades grade)
 {
     switch (grade)
@@ -35,7 +37,7 @@ Tones GradeTones(UnitGrades grade)
     case UnitGrades::P:
         return {Color::Hex(0x9a6bd8), Color::Hex(0x452672), Color::Hex(0xe0c8ff)};
     }
-    return {Color::Hex(0x4a5260), Color::Hex(0x262b34), Color::Hex(0x6d7788)};
+    return kLockedTones;
 }
 
 // A rounded card lit from above, with a rim and a faint sheen along its top.
@@ -54,8 +56,7 @@ Bitmap CardBitmap(Vec2 size, float radius, Color top, Color bottom, Color rim, f
 
 PictureRef Card(UnitGrades grade, bool locked, float darken)
 {
-    const Tones t =
-        locked ? Tones{Color::Hex(0x4a5260), Color::Hex(0x262b34), Color::Hex(0x6d7788)} : GradeTones(grade);
+    const Tones t = locked ? kLockedTones : GradeTones(grade);
     return Finished(CardBitmap(kCardSize, 16, Color::Lerp(t.light, kPanelInk, darken),
                                Color::Lerp(t.dark, kPanelInk, darken), t.rim, 3));
 }

@@ -17,8 +17,6 @@ Button* Action(const std::string& name, const char* caption, GameObject* parent,
 
 const TextStyle kLevelStyle{
     .pixelSize = 18, .color = Color::White(), .outlineWidth = 2, .outlineColor = kPanelInk};
-const TextStyle kPieceStyle{
-    .pixelSize = 13, .color = Color::White(), .outlineWidth = 2, .outlineColor = kPanelInk};
 } // namespace
 
 Slider* MakePieceBar(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, int textSize,

@@ -9,6 +9,7 @@
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/render.h"
 #include "platform/store.h"
 #include "platform/tween.h"
@@ -132,8 +133,18 @@ void HoldCharacterList::InstanceUnit()
         icon->levelUpBtn->onClick.AddListener([this, icon] { OpenInformation(*icon->characterBase); });
         icon->removeBtn->onClick.AddListener([this, icon] { Remove(*icon); });
         icon->useBtn->onClick.AddListener([this, icon] { Use(*icon); });
+        if (family->selected && (!family->unLock || holder.IsFull()))
+        {
+            // A save that deploys a locked family, or more than four, is mended: the deck keeps the
+            // first four unlocked ones.
+            Log::Warning(CharacterBase::Key(family->unitGroup, CharacterBase::SelectKey) +
+                         " was \"true\" for a family " +
+                         (family->unLock ? "past a full deck" : "still locked") +
+                         "; it is taken out of the deck");
+            holder.Remove(*family);
+        }
         SetupUnitIcon(*icon);
-        if (family->unLock && family->selected)
+        if (family->selected)
         {
             holder.selectedUnit.push_back(family->unitGroup);
             topList.push_back(icon);

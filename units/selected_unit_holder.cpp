@@ -52,9 +52,7 @@ void SelectedUnitHolder::Add(CharacterBase& family)
 
 void SelectedUnitHolder::Remove(CharacterBase& family)
 {
-    auto found = std::find(selectedUnit.begin(), selectedUnit.end(), family.unitGroup);
-    if (found == selectedUnit.end())
-        return;
     StoreSelected(family, false);
-    selectedUnit.erase(found);
+    selectedUnit.erase(std::remove(selectedUnit.begin(), selectedUnit.end(), family.unitGroup),
+                       selectedUnit.end());
 }

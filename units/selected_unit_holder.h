@@ -23,7 +23,8 @@ public:
     bool Contains(UnitGroups family) const;
     bool IsFull() const { return selectedUnit.size() >= DeckSize; }
     // Deck editing: the family's flag, its Select key (saved) and the list change together. Adding
-    // to a full deck or a family already in it, or removing one not in it, changes nothing.
+    // to a full deck or a family already in it changes nothing; removing always leaves the family
+    // out of the deck, its key "false".
     void Add(CharacterBase& family);
     void Remove(CharacterBase& family);
 };

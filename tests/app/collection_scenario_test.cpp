@@ -229,6 +229,25 @@ TEST_F(CollectionScenario, RemovingADeckUnitLeavesThreeAndTheKeysSaySo)
     EXPECT_EQ(back.dumps[1]["store"]["FishmanSelect"], "true");
 }
 
+TEST_F(CollectionScenario, ASaveThatDeploysALockedFamilyOrMoreThanFourIsMended)
+{
+    // Cobra is deployed but locked; Beholder and DarkElf, unlocked, come after a full deck.
+    RunResult r =
+        Run(kStarters +
+            "set CobraSelect string true\nset BeholderUnlock string true\nset BeholderSelect string true\n"
+            "set DarkElfUnlock string true\nset DarkElfSelect string true\n" +
+            kOpen + "dump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json& d = r.dumps.at(0);
+    EXPECT_EQ(Names(d["deck"]), (std::vector<std::string>{"Ogre", "Orc", "Fishman", "Skeleton"}));
+    for (const char* family : {"Cobra", "Beholder", "DarkElf"})
+    {
+        EXPECT_EQ(d["store"][std::string(family) + "Select"], "false") << family;
+        EXPECT_FALSE(Family(d, family)["deployed"]) << family;
+    }
+    EXPECT_TRUE(Family(d, "DarkElf")["unlocked"]);
+}
+
 TEST_F(CollectionScenario, APressOutsideTheOpenOverlayClosesIt)
 {
     RunResult r = Run(kStarters + kOpen +

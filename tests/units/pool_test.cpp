@@ -113,7 +113,7 @@ TEST_F(PoolTest, EditingTheDeckKeepsItsOrderFlagsAndSelectKeysTogether)
     EXPECT_EQ(holder.selectedUnit, (std::vector<G>{G::Cobra, G::Ogre, G::Orc}));
     EXPECT_FALSE(families[0]->selected);
     EXPECT_EQ(store.GetString(key(G::Octopus), ""), "false");
-    EXPECT_FALSE(store.HasKey(key(G::DarkElf))) << "removing a family not in the deck stores nothing";
+    EXPECT_EQ(store.GetString(key(G::DarkElf), ""), "false") << "out of the deck, whatever it held";
     EXPECT_TRUE(holder.Contains(G::Orc));
     EXPECT_FALSE(holder.Contains(G::Octopus));
 }
