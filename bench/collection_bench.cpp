@@ -10,6 +10,7 @@
 #include "platform/sdl/sdl_draw.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/support/starter_deck.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,12 +27,7 @@ void BM_CollectionFrame(benchmark::State& state)
 {
     Engine engine(EngineSetup{}, std::make_unique<HeadlessBackend>());
     Store& store = Prefs();
-    store.SetString("TutorialKey", "false");
-    for (const char* family : {"Ogre", "Orc", "Fishman", "Skeleton"})
-    {
-        store.SetString(std::string(family) + "Unlock", "true");
-        store.SetString(std::string(family) + "Select", "true");
-    }
+    StoreStarterDeck(store);
     store.SetString("OctopusUnlock", "true");
     store.SetString("PhoenixUnlock", "true");
     store.SetInt("OrcPiece", 7);

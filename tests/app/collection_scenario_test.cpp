@@ -48,14 +48,6 @@ const json& Family(const json& dump, const std::string& name)
     return none;
 }
 
-bool Has(const json& list, const std::string& name)
-{
-    for (const json& item : list)
-        if (item == name)
-            return true;
-    return false;
-}
-
 std::vector<std::string> Names(const json& list)
 {
     std::vector<std::string> names;

@@ -9,6 +9,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/store.h"
 #include "platform/ui.h"
+#include "tests/support/starter_deck.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ protected:
     CollectionTest()
     {
         Store& store = Prefs();
-        store.SetString("TutorialKey", "false");
-        for (const char* family : {"Ogre", "Orc", "Fishman", "Skeleton"})
-        {
-            store.SetString(std::string(family) + "Unlock", "true");
-            store.SetString(std::string(family) + "Select", "true");
-        }
+        StoreStarterDeck(store);
         store.SetString("CobraUnlock", "true");
         BuildSelectScene();
         list = HoldCharacterList::Instance;
