@@ -40,7 +40,8 @@ public:
     // enough. Every reward that credits pieces calls it.
     void UpdateRewardPiece(CharacterBase& family);
     // The main panel's deck row: its copies of the deck's cards are made there now and after each
-    // change of the deck.
+    // change of the deck, full-size cards 122 reference pixels apart about the row's centre (scale
+    // the row to fit them).
     void SetMainUnitContent(Widget* row);
     void UpdateMainUnitContent();
     void SyncWithSelected(UnitIcon& icon);
