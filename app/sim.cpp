@@ -12,6 +12,7 @@
 #include "core/enforce_manager.h"
 #include "core/enforce_record.h"
 #include "core/power_types.h"
+#include "core/save_keys.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
@@ -20,6 +21,9 @@
 #include "growth/common_reward_manager.h"
 #include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
+#include "lobby/collection_icon.h"
+#include "lobby/collection_info_panel.h"
+#include "lobby/hold_character_list.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -29,6 +33,7 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "units/selected_unit_holder.h"
 
 #include <charconv>
 #include <cmath>
@@ -258,6 +263,56 @@ json Powers()
     for (const SkillIcon& icon : EnforcePowers::Instance->Icons())
         icons.push_back({{"type", PowerTypeName(icon.type)}, {"key", icon.key}, {"value", icon.value}});
     return {{"general", general}, {"families", families}, {"icons", icons}};
+}
+
+// The lobby's deck, in deck order.
+json Deck()
+{
+    if (!HoldCharacterList::Instance)
+        return nullptr;
+    json deck = json::array();
+    for (UnitGroups family : SelectedUnitHolder::Instance().selectedUnit)
+        deck.push_back(UnitGroupName(family));
+    return deck;
+}
+
+// Each family of the lobby's collection: its state, what its next level costs (null at the top),
+// and its card: the overlay open, waiting to swap into the deck.
+json Collection()
+{
+    const HoldCharacterList* list = HoldCharacterList::Instance;
+    if (!list)
+        return nullptr;
+    json families = json::array();
+    for (const CharacterBase* family : list->characterList)
+    {
+        const UnitIcon* card = list->CardOf(family->unitGroup);
+        families.push_back({{"name", UnitGroupName(family->unitGroup)},
+                            {"unlocked", family->unLock},
+                            {"deployed", family->selected},
+                            {"level", family->unitPieceLevel},
+                            {"pieces", family->UnitPieceCount},
+                            {"levelUp", family->unitPieceLevel < SaveKeys::LevelRange.max
+                                            ? json{{"pieces", family->UnitPieceMaxPiece()},
+                                                   {"coins", family->CharacterLevelUpCoin()}}
+                                            : json(nullptr)},
+                            {"canLevelUp", CanLevelUp(*family)},
+                            {"overlay", list->ActiveIcon() == card},
+                            {"swapping", list->selectedToSwap == card}});
+    }
+    return families;
+}
+
+// The family the information panel shows, and its level-up button.
+json Information()
+{
+    const InformationPanel* panel =
+        HoldCharacterList::Instance ? HoldCharacterList::Instance->OpenInformationPanel() : nullptr;
+    if (!panel)
+        return nullptr;
+    return {{"name", UnitGroupName(panel->characterBase->unitGroup)},
+            {"levelUp", panel->levelUpBtn->Label()->text},
+            {"levelUpEnabled", panel->levelUpBtn->interactable}};
 }
 
 json CameraState(const Camera& camera)
@@ -757,6 +812,9 @@ private:
         d["audio"] = AudioState();
         d["introCard"] = IntroCard();
         d["speed"] = SpeedLabel();
+        d["deck"] = Deck();
+        d["collection"] = Collection();
+        d["information"] = Information();
         json panels = json::array();
         for (Widget* p : _engine.ui().ShownPanels())
             panels.push_back(p->name);

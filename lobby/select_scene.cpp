@@ -5,6 +5,7 @@
 #include "core/save_keys.h"
 #include "core/save_notice.h"
 #include "core/sound_manager.h"
+#include "lobby/hold_character_list.h"
 #include "lobby/option_manager.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -60,6 +61,11 @@ void BuildSelectScene()
     Button* resume = LobbyButton("ContinueButton", "Continue", {0, -150}, Color::Hex(0x3f7fcf));
     resume->onClick.AddListener([] { Scenes().LoadScene(kBattleScene); });
     resume->SetActive(Prefs().HasKey(SaveKeys::UnitState));
+    Instantiate<HoldCharacterList>();
+    // Stand-in until the bottom menu's tab shows the collection.
+    Button* collectionTab = LobbyButton("CollectionTab", "Units", {0, -424}, Color::Hex(0x2f5d8a));
+    collectionTab->onClick.AddListener(
+        [] { HoldCharacterList::Instance->SetActive(!HoldCharacterList::Instance->ActiveSelf()); });
     Instantiate<OptionManager>();
     Instantiate<SaveNotice>();
 }

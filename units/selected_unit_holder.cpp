@@ -3,9 +3,18 @@
 #include "platform/engine.h"
 #include "platform/store.h"
 
+#include <algorithm>
+
 namespace
 {
-constexpr size_t kDeckSize = 4;
+void StoreSelected(CharacterBase& family, bool selected)
+{
+    family.selected = selected;
+    Store& store = Prefs();
+    store.SetString(CharacterBase::Key(family.unitGroup, CharacterBase::SelectKey),
+                    selected ? "true" : "false");
+    store.Save();
+}
 } // namespace
 
 SelectedUnitHolder& SelectedUnitHolder::Instance()
@@ -24,7 +33,26 @@ void SelectedUnitHolder::Refresh()
                             false))
             selectedUnit.push_back(group);
     }
-    // Stand-in until the collection screen edits the deck: an incomplete deck plays the starters.
-    if (selectedUnit.size() < kDeckSize)
+    if (selectedUnit.size() < DeckSize)
         selectedUnit = {UnitGroups::Ogre, UnitGroups::Orc, UnitGroups::Fishman, UnitGroups::Skeleton};
+}
+
+bool SelectedUnitHolder::Contains(UnitGroups family) const
+{
+    return std::find(selectedUnit.begin(), selectedUnit.end(), family) != selectedUnit.end();
+}
+
+void SelectedUnitHolder::Add(CharacterBase& family)
+{
+    if (IsFull() || Contains(family.unitGroup))
+        return;
+    StoreSelected(family, true);
+    selectedUnit.push_back(family.unitGroup);
+}
+
+void SelectedUnitHolder::Remove(CharacterBase& family)
+{
+    StoreSelected(family, false);
+    selectedUnit.erase(std::remove(selectedUnit.begin(), selectedUnit.end(), family.unitGroup),
+                       selectedUnit.end());
 }

@@ -116,6 +116,29 @@ PictureRef UnitPortrait(UnitGroups family, UnitGrades grade, int level)
     return picture;
 }
 
+PictureRef LockedPortrait(UnitGroups family)
+{
+    static std::map<UnitGroups, PictureRef> cache;
+    PictureRef& picture = cache[family];
+    if (!picture)
+    {
+        Bitmap out = Plate(Color::Hex(0x39424f), RimWidth(1));
+        // Near black, with a trace of the emblem's own lines left in it.
+        Bitmap shape = FamilyEmblem(family);
+        for (int y = 0; y < shape.Height(); ++y)
+            for (int x = 0; x < shape.Width(); ++x)
+            {
+                Color c = Bitmap::Unpack(shape.Get(x, y));
+                float shade = 0.04f + 0.16f * (0.3f * c.r + 0.59f * c.g + 0.11f * c.b);
+                shape.Set(x, y, Bitmap::Pack(Color{shade, shade, shade * 1.1f, c.a}));
+            }
+        Outline(shape, 2.5f, Color::Hex(0x8a97aa));
+        out.Composite(shape, 0, 0);
+        picture = MakePicture(std::move(out), kPixelsPerUnit);
+    }
+    return picture;
+}
+
 PictureRef TilePicture(bool first)
 {
     static const PictureRef light = TilePictureMade(Color::Hex(0x43517a));

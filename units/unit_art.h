@@ -15,6 +15,9 @@ PictureRef UnitPicture(UnitGroups family, UnitGrades grade, int level);
 // The same picture of a family without the numeral, for the panels that show another level beside it
 // (the deck's collection level, a skill's level).
 PictureRef UnitPortrait(UnitGroups family, UnitGrades grade, int level);
+// A family still locked in the collection: its emblem as a black silhouette, rimmed pale so that
+// its shape tells it from the others, on a dark plate.
+PictureRef LockedPortrait(UnitGroups family);
 // The two tiles of the checkerboard.
 PictureRef TilePicture(bool first);
 // Drawn over a unit while the battle phase runs.

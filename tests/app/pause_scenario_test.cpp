@@ -22,14 +22,6 @@ const json* Channel(const json& dump, const std::string& name)
     return nullptr;
 }
 
-bool Has(const json& list, const std::string& name)
-{
-    for (const json& item : list)
-        if (item == name)
-            return true;
-    return false;
-}
-
 const std::string kOpenPause = "press PauseButton\nframes 30\n";
 
 TEST_F(PauseScenario, MusicStoredOffStartsTheBattleMutedAndTheSwitchTurnsItOnAtOnce)

@@ -116,6 +116,15 @@ protected:
     }
 };
 
+// Whether a dump's list (buttons, panels) holds the name.
+inline bool Has(const json& list, const std::string& name)
+{
+    for (const json& item : list)
+        if (item == name)
+            return true;
+    return false;
+}
+
 // A screenshot matches the stored picture tests/app/golden/NAME.png within a small tolerance. Set
 // TILEKEEP_UPDATE_GOLDENS=1 to store a deliberately changed look.
 inline void ExpectMatchesGolden(const fs::path& shot, const std::string& name)

@@ -6,6 +6,7 @@
 #include "platform/rng.h"
 #include "platform/store.h"
 #include "units/character_pool.h"
+#include "units/families.h"
 #include "units/selected_unit_holder.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,40 @@ TEST_F(PoolTest, TheDeckIsTheSelectedFamiliesOrElseTheStarters)
         Deck(c.selected);
         EXPECT_EQ(SelectedUnitHolder::Instance().selectedUnit, c.deck) << c.what;
     }
+}
+
+TEST_F(PoolTest, EditingTheDeckKeepsItsOrderFlagsAndSelectKeysTogether)
+{
+    using G = UnitGroups;
+    SelectedUnitHolder& holder = SelectedUnitHolder::Instance();
+    std::vector<CharacterBase*> families;
+    for (G family : {G::Octopus, G::Ogre, G::Orc, G::Cobra, G::DarkElf})
+        families.push_back(MakeFamilyUnit(family));
+    auto key = [](G family) { return CharacterBase::Key(family, CharacterBase::SelectKey); };
+    holder.selectedUnit.clear();
+    for (CharacterBase* family : {families[3], families[0], families[1], families[2]})
+        holder.Add(*family);
+    EXPECT_EQ(holder.selectedUnit, (std::vector<G>{G::Cobra, G::Octopus, G::Ogre, G::Orc}))
+        << "in added order";
+    EXPECT_TRUE(holder.IsFull());
+    EXPECT_TRUE(families[3]->selected);
+    EXPECT_EQ(store.GetString(key(G::Cobra), ""), "true");
+
+    holder.Add(*families[4]);
+    holder.Add(*families[0]);
+    EXPECT_EQ(holder.selectedUnit, (std::vector<G>{G::Cobra, G::Octopus, G::Ogre, G::Orc}))
+        << "a fifth family and a second copy are refused";
+    EXPECT_FALSE(families[4]->selected);
+    EXPECT_FALSE(store.HasKey(key(G::DarkElf)));
+
+    holder.Remove(*families[0]);
+    holder.Remove(*families[4]);
+    EXPECT_EQ(holder.selectedUnit, (std::vector<G>{G::Cobra, G::Ogre, G::Orc}));
+    EXPECT_FALSE(families[0]->selected);
+    EXPECT_EQ(store.GetString(key(G::Octopus), ""), "false");
+    EXPECT_EQ(store.GetString(key(G::DarkElf), ""), "false") << "out of the deck, whatever it held";
+    EXPECT_TRUE(holder.Contains(G::Orc));
+    EXPECT_FALSE(holder.Contains(G::Octopus));
 }
 
 TEST_F(PoolTest, FillMakesHiddenCopiesOfEachTemplateTreasureLast)
