@@ -37,6 +37,9 @@ struct Flow : ::testing::Test, BattleFixture
         Scenes().Register(kBattleScene, [] {});
         Prefs().SetString("TutorialKey", "false");
         Prefs().SetInt("LatestStage", 3);
+        // The lobby starts a stage with four deployed families.
+        for (UnitGroups family : kDeck)
+            Prefs().SetString(std::string(UnitGroupName(family)) + "Select", "true");
     }
 
     // The battle scene, then LoadGame and a settled fresh board.

@@ -17,6 +17,8 @@
 namespace
 {
 constexpr float kFrame = 1.0f / 60.0f;
+// The service reports itself up on the second frame; the loads it then asks for, two frames later.
+constexpr int kLoadedFrames = 4;
 
 struct AdsManagerTest : ::testing::Test
 {
@@ -55,7 +57,7 @@ struct AdsManagerTest : ::testing::Test
 TEST_F(AdsManagerTest, AWatchedAdvertisementGrantsItsPurposeOnceAndLoadsTheNext)
 {
     Make();
-    Frames(2);
+    Frames(kLoadedFrames);
     ASSERT_TRUE(ads->IsReady(AdFormat::Rewarded)) << "one advertisement kept loaded from the start";
     ads->showOutcomes.push_back(FakeShowOutcome::Watched);
     ASSERT_TRUE(manager->ShowRewardedAd(ButtonType::LevelUp));
@@ -71,7 +73,7 @@ TEST_F(AdsManagerTest, ASkippedFailedOrUnreadyAdvertisementGrantsNothing)
 {
     Make();
     EXPECT_FALSE(manager->ShowRewardedAd(ButtonType::Common)) << "not loaded yet";
-    Frames(2);
+    Frames(kLoadedFrames);
     for (FakeShowOutcome outcome : {FakeShowOutcome::Skipped, FakeShowOutcome::Failed})
     {
         Frames(2);
@@ -89,7 +91,7 @@ TEST_F(AdsManagerTest, FailedLoadsRetryAfterADoublingDelayCappedAtAMinute)
     for (int i = 0; i < 7; ++i)
         ads->loadOutcomes.push_back(FakeLoadOutcome::Failed);
     Make();
-    Frames(2);
+    Frames(kLoadedFrames);
     std::vector<float> delays;
     for (int failure = 0; failure < 7; ++failure)
     {
