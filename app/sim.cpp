@@ -723,7 +723,9 @@ private:
                                                              : FakeShowOutcome::Skipped;
             if (!_ads.Answer(outcome))
                 throw ScriptError{c.line, "no advertisement is showing"};
-            Step(1); // the service reports on the next frame
+            // The service hears the answer in one frame and reports it in the next; the screen
+            // shows the grant in the third.
+            Step(3);
         }
         else if (verb == "clock")
             MoveClock(c);
@@ -752,6 +754,7 @@ private:
             clock.Advance(seconds);
         }
         _engine.onApplicationPause.Invoke(false);
+        Step(1); // the first frame back
     }
 
     // Applies the catalogue's first entry of the type as a choice would: with VALUE, or its drawn value.

@@ -145,9 +145,18 @@ EnergyPackScript::EnergyPackScript() : GameObject("EnergyPackScript")
             });
     _shade->SetActive(false);
     packPanel->SetActive(false);
+    ShowBalances();
 }
 
 void EnergyPackScript::Update()
+{
+    ShowBalances();
+    // The development key: a full stamina bar.
+    if (GameInput().GetKeyDown('S'))
+        Wallet::SetStamina(Wallet::MaxStamina);
+}
+
+void EnergyPackScript::ShowBalances()
 {
     const auto show = [](Text* label, std::string text)
     {
@@ -162,9 +171,6 @@ void EnergyPackScript::Update()
     staminaRecoveryTime->SetActive(refilling);
     if (refilling)
         show(staminaRecoveryTime, Countdown(StaminaRefill::Instance->currentCooldown));
-    // The development key: a full stamina bar.
-    if (GameInput().GetKeyDown('S'))
-        Wallet::SetStamina(Wallet::MaxStamina);
 }
 
 void EnergyPackScript::OpenPack(RewardTypes pack)

@@ -51,5 +51,8 @@ public:
     void ClosePanel();
 
 private:
+    // The labels from the stored values, the countdown from the refill.
+    void ShowBalances();
+
     Image* _shade = nullptr;
 };
