@@ -157,17 +157,6 @@ CharacterBase* DeckUnit(UnitGroups family)
     return nullptr;
 }
 
-Image* MakeImage(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, PictureRef picture)
-{
-    auto* image = Instantiate<Image>(name);
-    image->SetParent(parent);
-    image->localPosition = {at.x, at.y, 0};
-    image->size = size;
-    image->picture = std::move(picture);
-    image->raycastTarget = false;
-    return image;
-}
-
 // Where a grid's tiles go; its first tile sits at its centre.
 Widget* MakeGrid(const std::string& name, GameObject* parent, Vec2 at)
 {

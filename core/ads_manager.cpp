@@ -51,13 +51,9 @@ std::string_view ButtonTypeName(ButtonType type)
 
 AdsManager::AdsManager() : GameObject("AdsManager")
 {
-    if (Instance != this)
-    {
-        // The one from an earlier scene keeps the loaded advertisements and the grants.
-        Destroy(this);
+    // The one from an earlier scene keeps the loaded advertisements and the grants.
+    if (!KeepForTheRun(*this, Instance == this))
         return;
-    }
-    dontDestroyOnLoad = true;
     Listen();
     Ads().Initialize(DefaultAdsSettings().sdkKey);
 }

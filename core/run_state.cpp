@@ -2,12 +2,7 @@
 
 RunState::RunState() : GameObject("RunState")
 {
-    if (Instance != this)
-    {
-        Destroy(this);
-        return;
-    }
-    dontDestroyOnLoad = true;
+    KeepForTheRun(*this, Instance == this);
 }
 
 int RunState::TakeAdsMoves()

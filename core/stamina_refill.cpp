@@ -33,12 +33,8 @@ StaminaState CatchUpStamina(StaminaState saved, double elapsed)
 
 StaminaRefill::StaminaRefill() : GameObject("StaminaRefill")
 {
-    if (Instance != this)
-    {
-        Destroy(this);
+    if (!KeepForTheRun(*this, Instance == this))
         return;
-    }
-    dontDestroyOnLoad = true;
     LoadStaminaState();
     Engine::Instance().onApplicationPause.AddListener(
         [](bool paused)

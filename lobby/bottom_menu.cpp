@@ -37,7 +37,7 @@ Panel* ComingSoon(const TabLook& look)
     root->raycastTarget = false;
     Widget* card =
         MakeBox(std::string(look.panel) + "Card", root, {0, 80}, {440, 420}, Color::Hex(0x1b2738, 0.96f), 28);
-    MakeIcon(std::string(look.panel) + "Icon", card, {0, 70}, {150, 150}, LobbyIconPicture(look.icon));
+    MakeImage(std::string(look.panel) + "Icon", card, {0, 70}, {150, 150}, LobbyIconPicture(look.icon));
     MakeText(std::string(look.panel) + "Title", look.caption, card, {0, -50}, {360, 60},
              {.pixelSize = 44, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kPanelInk});
     MakeText(std::string(look.panel) + "Soon", "Coming soon", card, {0, -120}, {360, 40},
@@ -53,7 +53,7 @@ std::string BottomMenu::TabName(Tab tab)
 
 BottomMenu::BottomMenu() : GameObject("BottomMenu")
 {
-    auto* bar = MakeIcon("BottomMenuBar", nullptr, {0, kMenuY - 4}, {kViewWidth, 120}, nullptr);
+    auto* bar = MakeImage("BottomMenuBar", nullptr, {0, kMenuY - 4}, {kViewWidth, 120}, nullptr);
     bar->color = Color::Hex(0x0a1320, 0.96f);
     for (int i = 0; i < kTabCount; ++i)
     {
@@ -64,8 +64,8 @@ BottomMenu::BottomMenu() : GameObject("BottomMenu")
             tab.panel = ComingSoon(look);
         const Vec2 at{(i - 1.5f) * kTabStep, kMenuY};
         tab.unClick = MakeButton(look.name, "", nullptr, at, kTabSize - Vec2{8, 8}, Color::Hex(0x1b2738));
-        MakeIcon(std::string(look.name) + "Icon", tab.unClick, {0, 12}, {56, 56},
-                 LobbyIconPicture(look.icon));
+        MakeImage(std::string(look.name) + "Icon", tab.unClick, {0, 12}, {56, 56},
+                  LobbyIconPicture(look.icon));
         MakeText(std::string(look.name) + "Caption", look.caption, tab.unClick, {0, -32}, {120, 28},
                  {.pixelSize = 19, .color = Color::Hex(0x9fb7d0)});
         // A button's rounded look that takes no press.
@@ -73,8 +73,8 @@ BottomMenu::BottomMenu() : GameObject("BottomMenu")
                                Color::Hex(0x3f7fcf));
         tab.click->interactable = false;
         tab.click->disabledTint = Color::White();
-        MakeIcon(std::string(look.name) + "SelectedIcon", tab.click, {0, 14}, {68, 68},
-                 LobbyIconPicture(look.icon));
+        MakeImage(std::string(look.name) + "SelectedIcon", tab.click, {0, 14}, {68, 68},
+                  LobbyIconPicture(look.icon));
         MakeText(std::string(look.name) + "SelectedCaption", look.caption, tab.click, {0, -34}, {124, 30},
                  {.pixelSize = 21, .outlineWidth = 2, .outlineColor = kPanelInk});
         const auto which = static_cast<Tab>(i);

@@ -21,19 +21,12 @@ LoadingManager::LoadingManager() : Panel("LoadingPanel")
     picture = LobbyBackdropPicture();
     shadow = false;
     sortingOrder = kOverlayOrder;
-    MakeIcon("LoadingEmblem", this, {0, 150}, {180, 180}, LobbyIconPicture(LobbyIcon::Sword));
+    MakeImage("LoadingEmblem", this, {0, 150}, {180, 180}, LobbyIconPicture(LobbyIcon::Sword));
     MakeText("LoadingTitle", "Tilekeep", this, {0, 10}, {480, 100},
              {.pixelSize = 76, .color = Color::Hex(0xffe8a3), .outlineWidth = 4, .outlineColor = kPanelInk});
     MakeText("LoadingCaption", "Loading", this, {0, -230}, {300, 40},
              {.pixelSize = 26, .color = Color::Hex(0x9fb7d0)});
-    loadingSlider = Instantiate<Slider>("LoadingSlider");
-    loadingSlider->SetParent(this);
-    loadingSlider->localPosition = {0, -280, 0};
-    loadingSlider->size = {380, 26};
-    loadingSlider->interactable = false;
-    loadingSlider->showHandle = false;
-    loadingSlider->backgroundColor = Color::Hex(0x0e1a2a);
-    loadingSlider->fillColor = Color::Hex(0xf2c94c);
+    loadingSlider = MakeBar("LoadingSlider", this, {0, -280}, {380, 26}, kGold);
 
     // A battle left paused or sped up never leaves its clock to the lobby.
     Time().timeScale = 1;

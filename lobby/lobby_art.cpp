@@ -446,15 +446,17 @@ PictureRef LobbyBackdropPicture()
     return made;
 }
 
-Image* MakeIcon(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, PictureRef picture)
+Slider* MakeBar(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, Color fill)
 {
-    auto* image = Instantiate<Image>(name);
-    image->SetParent(parent);
-    image->localPosition = {at.x, at.y, 0};
-    image->size = size;
-    image->picture = std::move(picture);
-    image->raycastTarget = false;
-    return image;
+    auto* bar = Instantiate<Slider>(name);
+    bar->SetParent(parent);
+    bar->localPosition = {at.x, at.y, 0};
+    bar->size = size;
+    bar->interactable = false;
+    bar->showHandle = false;
+    bar->backgroundColor = Color::Hex(0x0e1a2a);
+    bar->fillColor = fill;
+    return bar;
 }
 
 Widget* MakeBox(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, Color color, float radius)

@@ -32,8 +32,8 @@ inline constexpr Vec2 kStagePictureSize{400, 230};
 // Behind everything: deep blue with a faint pattern of tiles.
 PictureRef LobbyBackdropPicture();
 
-// An image that does not take the pointer, centred at `at` in its parent.
-Image* MakeIcon(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, PictureRef picture);
+// A bar that shows a value and takes no drag, on the panels' dark well.
+Slider* MakeBar(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, Color fill);
 // A rounded box with a soft shadow that takes no pointer: a card or well behind other widgets.
 Widget* MakeBox(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, Color color, float radius);
 // An interface sound, when the sound player exists.

@@ -43,7 +43,7 @@ Panel* ModalPanel(const std::string& name, Vec2 size)
 Button* ArrowButton(const std::string& name, GameObject* parent, float x, LobbyIcon icon)
 {
     Button* button = MakeButton(name, "", parent, {x, 24}, {56, 96}, Color::Hex(0x2f5d8a));
-    MakeIcon(name + "Icon", button, {}, {36, 36}, LobbyIconPicture(icon));
+    MakeImage(name + "Icon", button, {}, {36, 36}, LobbyIconPicture(icon));
     return button;
 }
 } // namespace
@@ -77,7 +77,7 @@ void MainPanel::BuildCard()
 {
     Widget* card = MakeBox("StageCard", this, {0, kCardY}, kCardSize, Color::Hex(0x1b2738, 0.96f), 28);
     stageText = MakeText("StageText", "", card, {0, 172}, {360, 60}, kTitle);
-    stageImage = MakeIcon("StageImage", card, {0, 24}, kStagePictureSize, nullptr);
+    stageImage = MakeImage("StageImage", card, {0, 24}, kStagePictureSize, nullptr);
     previousStageBtn = ArrowButton("PreviousStageButton", card, -212, LobbyIcon::ArrowLeft);
     nextStageBtn = ArrowButton("NextStageButton", card, 212, LobbyIcon::ArrowRight);
     previousStageBtn->onClick.AddListener([this] { PreviousStage(); });
@@ -85,14 +85,7 @@ void MainPanel::BuildCard()
 
     MakeText("RecordCaption", "BEST WAVE", card, {0, -118}, {300, 30},
              {.pixelSize = 20, .color = Color::Hex(0x9fb7d0)});
-    stageProgress = Instantiate<Slider>("StageProgress");
-    stageProgress->SetParent(card);
-    stageProgress->localPosition = {0, -158, 0};
-    stageProgress->size = {380, 34};
-    stageProgress->interactable = false;
-    stageProgress->showHandle = false;
-    stageProgress->backgroundColor = Color::Hex(0x0e1a2a);
-    stageProgress->fillColor = Color::Hex(0x5cc26f);
+    stageProgress = MakeBar("StageProgress", card, {0, -158}, {380, 34}, Color::Hex(0x5cc26f));
     stageProgressText = MakeText("StageProgressText", "", card, {0, -158}, {200, 34},
                                  {.pixelSize = 24, .outlineWidth = 2, .outlineColor = kPanelInk});
 }
@@ -102,15 +95,15 @@ void MainPanel::BuildStartButtons()
     startBtn = MakeButton("StartButton", "", this, {0, -192}, {330, 104}, Color::Hex(0x4f9a5c));
     MakeText("StartText", "Start", startBtn, {-30, 0}, {180, 60},
              {.pixelSize = 46, .outlineWidth = 3, .outlineColor = kPanelInk});
-    Image* cost = MakeIcon("StartCost", startBtn, {110, 0}, {82, 50}, nullptr);
+    Image* cost = MakeImage("StartCost", startBtn, {110, 0}, {82, 50}, nullptr);
     cost->color = Color::Hex(0x2e6b3a);
-    MakeIcon("StartCostIcon", cost, {-20, 0}, {38, 38}, LobbyIconPicture(LobbyIcon::Stamina));
+    MakeImage("StartCostIcon", cost, {-20, 0}, {38, 38}, LobbyIconPicture(LobbyIcon::Stamina));
     MakeText("StartCostText", std::to_string(kStaminaCost), cost, {16, 0}, {36, 40},
              {.pixelSize = 28, .outlineWidth = 2, .outlineColor = kPanelInk});
     startBtn->onClick.AddListener([this] { StartGame(); });
 
     startAdsBtn = MakeButton("AdsStartButton", "", this, {0, -294}, {330, 72}, Color::Hex(0x3f7fcf));
-    MakeIcon("AdsStartIcon", startAdsBtn, {-118, 0}, {40, 40}, LobbyIconPicture(LobbyIcon::Play));
+    MakeImage("AdsStartIcon", startAdsBtn, {-118, 0}, {40, 40}, LobbyIconPicture(LobbyIcon::Play));
     MakeText("AdsStartText", "Start +" + std::to_string(kAdsStartMoves) + " Moves", startAdsBtn, {20, 0},
              {240, 44}, {.pixelSize = 28, .outlineWidth = 2, .outlineColor = kPanelInk});
     startAdsBtn->onClick.AddListener([this] { AdsStart(); });

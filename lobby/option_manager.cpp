@@ -73,7 +73,7 @@ OptionManager::~OptionManager() {}
 void OptionManager::Build()
 {
     openBtn = MakeButton("SettingButton", "", nullptr, {222, 412}, {64, 56}, Color::Hex(0x2f5d8a));
-    MakeIcon("SettingIcon", openBtn, {}, {38, 38}, GearPicture());
+    MakeImage("SettingIcon", openBtn, {}, {38, 38}, GearPicture());
 
     _shade = Instantiate<Image>("SettingShade");
     _shade->size = {kViewWidth, kViewHeight};
@@ -89,8 +89,8 @@ void OptionManager::Build()
     MakeText("SettingTitle", "Settings", settingPanel, {0, 226}, {300, 60},
              {.pixelSize = 42, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kPanelInk});
     closeBtn = MakeButton("SettingCloseButton", "", settingPanel, {178, 232}, {56, 56}, Color::Hex(0xb0523f));
-    MakeIcon("SettingCloseIcon", closeBtn, {}, {30, 30}, LobbyIconPicture(LobbyIcon::Close));
-    auto* rule = MakeIcon("SettingTitleRule", settingPanel, {0, 186}, {380, 3}, nullptr);
+    MakeImage("SettingCloseIcon", closeBtn, {}, {30, 30}, LobbyIconPicture(LobbyIcon::Close));
+    auto* rule = MakeImage("SettingTitleRule", settingPanel, {0, 186}, {380, 3}, nullptr);
     rule->color = Color::Hex(0x2e4560);
 
     const TextStyle caption{.pixelSize = 30, .color = Color::Hex(0xe8f0ff), .align = TextAlign::Left};

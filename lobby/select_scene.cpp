@@ -47,7 +47,7 @@ void BuildSelectScene()
     SetLobbyGrants(*AdsManager::Instance);
 
     auto* backdrop =
-        MakeIcon("LobbyBackdrop", nullptr, {}, {kViewWidth, kViewHeight}, LobbyBackdropPicture());
+        MakeImage("LobbyBackdrop", nullptr, {}, {kViewWidth, kViewHeight}, LobbyBackdropPicture());
     backdrop->sortingOrder = -10;
     Instantiate<MainPanel>();
     Instantiate<BottomMenu>();

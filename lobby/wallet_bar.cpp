@@ -50,10 +50,10 @@ Button* Pill(const std::string& name, float x, LobbyIcon icon, Text*& value)
 {
     Button* pill = MakeButton(name, "", nullptr, {x, kBarY}, kPillSize, kPillColor);
     pill->cornerRadius = kPillSize.y / 2;
-    MakeIcon(name + "Icon", pill, {-kPillSize.x / 2 + 20, 0}, {48, 48}, LobbyIconPicture(icon));
+    MakeImage(name + "Icon", pill, {-kPillSize.x / 2 + 20, 0}, {48, 48}, LobbyIconPicture(icon));
     value = MakeText(name + "Value", "", pill, {6, 0}, {72, 40},
                      {.pixelSize = 21, .color = kNumber, .outlineWidth = 2, .outlineColor = kPanelInk});
-    Image* plus = MakeIcon(name + "Plus", pill, {kPillSize.x / 2 - 15, 0}, {22, 22}, nullptr);
+    Image* plus = MakeImage(name + "Plus", pill, {kPillSize.x / 2 - 15, 0}, {22, 22}, nullptr);
     plus->color = Color::Hex(0x5cc26f);
     MakeText(name + "PlusText", "+", plus, {0, 1}, {22, 22}, {.pixelSize = 21, .color = Color::White()});
     return pill;
@@ -118,20 +118,20 @@ EnergyPackScript::EnergyPackScript() : GameObject("EnergyPackScript")
         "PackTitle", "", packPanel, {0, 190}, {320, 56},
         {.pixelSize = 38, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kPanelInk});
     Button* close = MakeButton("PackCloseButton", "", packPanel, {168, 196}, {52, 52}, Color::Hex(0xb0523f));
-    MakeIcon("PackCloseIcon", close, {}, {28, 28}, LobbyIconPicture(LobbyIcon::Close));
+    MakeImage("PackCloseIcon", close, {}, {28, 28}, LobbyIconPicture(LobbyIcon::Close));
     close->onClick.AddListener([this] { ClosePanel(); });
     MakeBox("PackItemWell", packPanel, {0, 20}, {300, 240}, Color::Hex(0x0e1a2a), 20);
-    item1 = MakeIcon("PackItem", packPanel, {0, 40}, {140, 140}, nullptr);
+    item1 = MakeImage("PackItem", packPanel, {0, 40}, {140, 140}, nullptr);
     item1Value = MakeText("PackItemValue", "", packPanel, {0, -50}, {240, 56},
                           {.pixelSize = 40, .color = kNumber, .outlineWidth = 3, .outlineColor = kPanelInk});
 
     const TextStyle label{.pixelSize = 28, .outlineWidth = 2, .outlineColor = kPanelInk};
     getFree = MakeButton("FreeButton", "", packPanel, {-96, -160}, {170, 76}, Color::Hex(0x3f7fcf));
-    MakeIcon("FreeIcon", getFree, {-42, 0}, {36, 36}, LobbyIconPicture(LobbyIcon::Play));
+    MakeImage("FreeIcon", getFree, {-42, 0}, {36, 36}, LobbyIconPicture(LobbyIcon::Play));
     MakeText("FreeText", "Free", getFree, {18, 0}, {90, 40}, label);
     getFree->onClick.AddListener([this] { CheckRewardType(); });
     buyToGem = MakeButton("BuyButton", "", packPanel, {96, -160}, {170, 76}, Color::Hex(0x4f9a5c));
-    MakeIcon("BuyIcon", buyToGem, {-36, 0}, {42, 42}, LobbyIconPicture(LobbyIcon::Gem));
+    MakeImage("BuyIcon", buyToGem, {-36, 0}, {42, 42}, LobbyIconPicture(LobbyIcon::Gem));
     MakeText("BuyText", std::to_string(kPackGemPrice), buyToGem, {18, 0}, {80, 40}, label);
     buyToGem->onClick.AddListener([this] { BuyToGem(); });
 

@@ -509,3 +509,14 @@ Button* MakeButton(const std::string& name, const std::string& caption, GameObje
     button->SetLabel(caption, label);
     return button;
 }
+
+Image* MakeImage(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, PictureRef picture)
+{
+    auto* image = Instantiate<Image>(name);
+    image->SetParent(parent);
+    image->localPosition = {at.x, at.y, 0};
+    image->size = size;
+    image->picture = std::move(picture);
+    image->raycastTarget = false;
+    return image;
+}

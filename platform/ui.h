@@ -209,3 +209,5 @@ Text* MakeText(const std::string& name, const std::string& text, GameObject* par
                const TextStyle& style);
 Button* MakeButton(const std::string& name, const std::string& caption, GameObject* parent, Vec2 at,
                    Vec2 size, Color color, const TextStyle& label = {});
+// A picture (none: a plain rectangle of its colour) that does not take the pointer.
+Image* MakeImage(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, PictureRef picture);
