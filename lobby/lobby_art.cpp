@@ -349,9 +349,10 @@ void Scenery(Painter& p, const PlaceLook& look)
         const Vec2 crater{kPicW * 0.32f, kHorizon - 1.75f * 120};
         p.FillCircle(crater, 60,
                      Paint::Radial(crater, 60, Color::Hex(0xffb040, 0.8f), Color::Hex(0xff6020, 0)));
-        for (int i = 0; i < 4; ++i)
-            p.FillCircle(crater + Vec2{i * 22.0f, -30.0f - i * 34}, 22.0f + i * 8,
-                         Color::Hex(0x3a2a30, 0.55f - i * 0.1f));
+        // Smoke drifting up and away from the glow.
+        for (int i = 1; i <= 4; ++i)
+            p.FillCircle(crater + Vec2{i * 26.0f, -40.0f - i * 30}, 16.0f + i * 7,
+                         Color::Hex(0x5a4a52, 0.42f - i * 0.07f));
     }
     p.FillPolygon(
         Ridge(look.skyline == Skyline::Volcano ? Skyline::Hills : look.skyline, kHorizon + 34, 60, 2.1f),

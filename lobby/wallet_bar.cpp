@@ -115,9 +115,9 @@ EnergyPackScript::EnergyPackScript() : GameObject("EnergyPackScript")
     packPanel->raycastTarget = true;
     packPanel->sortingOrder = kPanelOrder;
     packTitle = MakeText(
-        "PackTitle", "", packPanel, {0, 190}, {320, 56},
-        {.pixelSize = 38, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kPanelInk});
-    Button* close = MakeButton("PackCloseButton", "", packPanel, {168, 196}, {52, 52}, Color::Hex(0xb0523f));
+        "PackTitle", "", packPanel, {-10, 186}, {300, 56},
+        {.pixelSize = 34, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kPanelInk});
+    Button* close = MakeButton("PackCloseButton", "", packPanel, {174, 200}, {48, 48}, Color::Hex(0xb0523f));
     MakeImage("PackCloseIcon", close, {}, {28, 28}, LobbyIconPicture(LobbyIcon::Close));
     close->onClick.AddListener([this] { ClosePanel(); });
     MakeBox("PackItemWell", packPanel, {0, 20}, {300, 240}, Color::Hex(0x0e1a2a), 20);
