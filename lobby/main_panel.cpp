@@ -66,11 +66,13 @@ MainPanel::MainPanel() : Panel("MainPanel")
         std::min(ReadRangedInt(Prefs(), SaveKeys::LatestStage, 1, SaveKeys::LatestStageRange), kLastStage);
     ShowStage(LatestStage);
     if (saved)
-        _continueText->text =
-            "Your battle on Stage " + std::to_string(SavedStage()) + "\nwas left at wave " +
-            std::to_string(ReadRangedInt(
-                Prefs(), SaveKeys::StageKey(SavedStage(), SaveKeys::ProgressWaveSuffix), 1, {1, 1000})) +
-            ".";
+    {
+        const int stage = SavedStage();
+        const int wave =
+            ReadRangedInt(Prefs(), SaveKeys::StageKey(stage, SaveKeys::ProgressWaveSuffix), 1, {1, 1000});
+        _continueText->text = "Your battle on Stage " + std::to_string(stage) + "\nwas left at wave " +
+                              std::to_string(wave) + ".";
+    }
 }
 
 void MainPanel::BuildCard()

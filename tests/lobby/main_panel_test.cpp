@@ -78,6 +78,16 @@ TEST_F(LobbyTest, TheRecordRisesToTheClearedWavesAndNeverFalls)
     EXPECT_EQ(MainPanel::GetStageWave(4), std::make_pair(20, 0));
 }
 
+TEST_F(LobbyTest, ASavedStageIsContinuedUnlessItLiesBeyondTheLatest)
+{
+    Prefs().SetInt("LatestStage", 3);
+    EXPECT_EQ(MainPanel::SavedStage(), 3) << "an older save without its stage";
+    Prefs().SetInt("unitStateStage", 2);
+    EXPECT_EQ(MainPanel::SavedStage(), 2);
+    Prefs().SetInt("unitStateStage", 9);
+    EXPECT_EQ(MainPanel::SavedStage(), 3) << "a stage never opened is no stage to continue";
+}
+
 TEST_F(LobbyTest, TheTopBarShowsTheStoredBalances)
 {
     Open();
