@@ -31,6 +31,13 @@ void RegisterScenes()
 
 void PrepareStore()
 {
-    if (!Prefs().HasKey(SaveKeys::TutorialKey))
-        Prefs().SetString(SaveKeys::TutorialKey, "false");
+    // Stands in for the tutorial on a fresh store: it ends with the four starters deployed.
+    if (Prefs().HasKey(SaveKeys::TutorialKey))
+        return;
+    Prefs().SetString(SaveKeys::TutorialKey, "false");
+    for (UnitGroups family : {UnitGroups::Ogre, UnitGroups::Orc, UnitGroups::Fishman, UnitGroups::Skeleton})
+    {
+        Prefs().SetString(SaveKeys::FamilyKey(family, SaveKeys::UnlockSuffix), "true");
+        Prefs().SetString(SaveKeys::FamilyKey(family, SaveKeys::SelectSuffix), "true");
+    }
 }

@@ -9,10 +9,13 @@
 #include "board/grid_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "core/ads_manager.h"
 #include "core/enforce_manager.h"
 #include "core/enforce_record.h"
 #include "core/power_types.h"
 #include "core/save_keys.h"
+#include "core/stamina_refill.h"
+#include "core/wallet.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
@@ -21,11 +24,17 @@
 #include "growth/common_reward_manager.h"
 #include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
+#include "lobby/bottom_menu.h"
 #include "lobby/collection_icon.h"
 #include "lobby/collection_info_panel.h"
 #include "lobby/hold_character_list.h"
+#include "lobby/loading_manager.h"
+#include "lobby/main_panel.h"
 #include "lobby/select_scene.h"
+#include "lobby/wallet_bar.h"
+#include "platform/ads.h"
 #include "platform/audio.h"
+#include "platform/clock.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/render.h"
@@ -57,6 +66,9 @@ constexpr float kMaxPixel = 100000.0f;
 constexpr int kMaxWaves = 1000;
 // Long enough for the ten waves of a stage with every puzzle phase between them.
 constexpr float kAutoplaySeconds = 3600.0f;
+// A year away at most; the sim's wall clock starts at the same moment on every run.
+constexpr float kMaxClockSeconds = 366 * 86400.0f;
+constexpr const char* kSimClockStart = "2026-01-01T00:00:00Z";
 
 struct Command
 {
@@ -453,6 +465,23 @@ std::optional<std::string> Validate(const Command& c)
         return (count(1) || (count(2) && ParseInt(w[2], i))) && ParsePowerType(w[1])
                    ? std::nullopt
                    : std::optional<std::string>("grant takes a power type (as written) and [VALUE]");
+    if (verb == "ad")
+        return count(1) && (w[1] == "earn" || w[1] == "fail" || w[1] == "close")
+                   ? std::nullopt
+                   : std::optional<std::string>("ad takes earn|fail|close");
+    if (verb == "clock")
+    {
+        if (count(1) && w[1].starts_with('+') && FloatIn(w[1].substr(1), 0, kMaxClockSeconds))
+            return std::nullopt;
+        if (count(2) && w[1] == "set" && DateTime::ParseUniversalText(w[2]))
+            return std::nullopt;
+        return "clock takes +SECONDS (up to " + std::to_string(static_cast<int>(kMaxClockSeconds)) +
+               ") or set yyyy-MM-ddTHH:mm:ssZ";
+    }
+    if (verb == "key")
+        return count(1) && w[1].size() == 1 && w[1][0] >= 'A' && w[1][0] <= 'Z'
+                   ? std::nullopt
+                   : std::optional<std::string>("key takes one capital letter");
     if (verb == "autoplay")
         return count(0) || (count(1) && IntIn(w[1], 1, kMaxWaves))
                    ? std::nullopt
@@ -494,8 +523,9 @@ std::string RestAfterWords(const std::string& line, int wordsToSkip)
 class SimRunner
 {
 public:
-    SimRunner(Engine& engine, HeadlessBackend& backend, const Options& options, std::ostream& out)
-        : _engine(engine), _backend(backend), _options(options), _out(out)
+    SimRunner(Engine& engine, HeadlessBackend& backend, FakeAdsService& ads, const Options& options,
+              std::ostream& out)
+        : _engine(engine), _backend(backend), _ads(ads), _options(options), _out(out)
     {
     }
 
@@ -522,6 +552,7 @@ private:
     {
         for (int k = 0; k < frames; ++k)
         {
+            _engine.deviceClock().Advance(kStep);
             _engine.Frame(kStep);
             if (_summary)
                 _summary->Watch();
@@ -550,6 +581,13 @@ private:
         int maxWaves = 0;
         if (c.words.size() > 1)
             ParseInt(c.words[1], maxWaves);
+        // The lobby opens again on the store as the script left it (a `set LatestStage` before).
+        if (_engine.scenes().ActiveScene() == kSelectScene)
+        {
+            _engine.scenes().LoadScene(kSelectScene);
+            while (_engine.scenes().LoadPending())
+                Step(1);
+        }
         WaveSummary summary(_out);
         _summary = &summary;
         const int maxFrames = static_cast<int>(std::lround(kAutoplaySeconds / kStep));
@@ -576,7 +614,9 @@ private:
             }
             if (_engine.scenes().ActiveScene() == kSelectScene)
             {
-                _engine.ui().PressButton("StartButton");
+                // A saved battle is played on; else a stage starts.
+                if (!_engine.ui().PressButton("ContinueButton"))
+                    _engine.ui().PressButton("StartButton");
                 panels = ui.ShownPanels(); // the press may have opened one
             }
             if (Idle(panels))
@@ -731,9 +771,45 @@ private:
         }
         else if (verb == "grant")
             Grant(c);
+        else if (verb == "ad")
+        {
+            const FakeShowOutcome outcome = w[1] == "earn"   ? FakeShowOutcome::Watched
+                                            : w[1] == "fail" ? FakeShowOutcome::Failed
+                                                             : FakeShowOutcome::Skipped;
+            if (!_ads.Answer(outcome))
+                throw ScriptError{c.line, "no advertisement is showing"};
+            // The service hears the answer in one frame and reports it in the next; the screen
+            // shows the grant in the third.
+            Step(3);
+        }
+        else if (verb == "clock")
+            MoveClock(c);
+        else if (verb == "key")
+        {
+            _backend.PressKey(w[1][0]);
+            Step(1);
+        }
         else if (verb == "autoplay")
             return Autoplay(c);
         return SimOk;
+    }
+
+    // The wall clock moves while the game is away: it goes to the background and comes back.
+    void MoveClock(const Command& c)
+    {
+        const std::vector<std::string>& w = c.words;
+        _engine.onApplicationPause.Invoke(true);
+        DeviceClock& clock = _engine.deviceClock();
+        if (w[1] == "set")
+            clock.SetFixedUtc(*DateTime::ParseUniversalText(w[2]), 0);
+        else
+        {
+            float seconds = 0;
+            ParseFloat(w[1].substr(1), seconds);
+            clock.Advance(seconds);
+        }
+        _engine.onApplicationPause.Invoke(false);
+        Step(1); // the first frame back
     }
 
     // Applies the catalogue's first entry of the type as a choice would: with VALUE, or its drawn value.
@@ -781,6 +857,47 @@ private:
                 {"battleNext", game->nextSpeedNote && game->nextSpeedNote->ActiveSelf()}};
     }
 
+    static json WalletState()
+    {
+        return {{"coins", Wallet::Coins()},
+                {"gems", Wallet::Gems()},
+                {"stamina", Wallet::Stamina()},
+                {"cooldown",
+                 StaminaRefill::Instance ? json(StaminaRefill::Instance->currentCooldown) : json(nullptr)}};
+    }
+
+    // The lobby's main panel, its tabs, packs and overlay.
+    static json LobbyState()
+    {
+        const MainPanel* main = MainPanel::Instance;
+        if (!main)
+            return nullptr;
+        const EnergyPackScript* packs = EnergyPackScript::Instance;
+        const LoadingManager* loading = LoadingManager::Instance;
+        const std::string warning = main->Warning();
+        return {
+            {"tab", BottomMenu::Instance ? json(BottomMenu::TabName(BottomMenu::Instance->Selected()))
+                                         : json(nullptr)},
+            {"stage", main->SelectStage},
+            {"latestStage", main->LatestStage},
+            {"stageText", main->stageText->text},
+            {"record", main->recordWave},
+            {"maxWave", main->maxWave},
+            {"progress", main->stageProgressText->text},
+            {"picture", MainPanel::PreviewStage(main->SelectStage)},
+            {"previous", main->previousStageBtn->ActiveSelf()},
+            {"next", main->nextStageBtn->ActiveSelf()},
+            {"continue", main->continuePanel->ActiveSelf()},
+            {"warning", warning.empty() ? json(nullptr) : json(warning)},
+            {"pack", packs && packs->packPanel->ActiveSelf() ? json(packs->packTitle->text) : json(nullptr)},
+            {"staminaText", packs ? json(packs->staminaText->text) : json(nullptr)},
+            {"countdown", packs && packs->staminaRecoveryTime->ActiveSelf()
+                              ? json(packs->staminaRecoveryTime->text)
+                              : json(nullptr)},
+            {"loading",
+             loading && loading->ActiveSelf() ? json(loading->loadingSlider->Value()) : json(nullptr)}};
+    }
+
     json Dump() const
     {
         const GameClock& clock = _engine.time();
@@ -815,6 +932,12 @@ private:
         d["deck"] = Deck();
         d["collection"] = Collection();
         d["information"] = Information();
+        d["wallet"] = WalletState();
+        d["lobby"] = LobbyState();
+        d["ad"] = {{"ready", _ads.IsReady(AdFormat::Rewarded)},
+                   {"showing", _ads.Waiting().has_value()},
+                   {"purpose", AdsManager::Instance ? json(ButtonTypeName(AdsManager::Instance->ButtonTypes))
+                                                    : json(nullptr)}};
         json panels = json::array();
         for (Widget* p : _engine.ui().ShownPanels())
             panels.push_back(p->name);
@@ -838,6 +961,7 @@ private:
 
     Engine& _engine;
     HeadlessBackend& _backend;
+    FakeAdsService& _ads;
     const Options& _options;
     std::ostream& _out;
     PointerSample _pointer;
@@ -881,6 +1005,13 @@ int RunSim(const Options& options, const std::string& assetsDir, const std::stri
     if (options.savePath)
         setup.analyticsPath = *options.savePath + ".analytics.jsonl";
     Engine engine(setup, std::move(backendOwner));
+    // Advertisements wait for the script's `ad` answer, and the wall clock starts at one moment, so
+    // that a run is the same however fast it goes.
+    auto adsOwner = std::make_unique<FakeAdsService>();
+    FakeAdsService& ads = *adsOwner;
+    ads.holdShows = true;
+    engine.SetAds(std::move(adsOwner));
+    engine.deviceClock().SetFixedUtc(*DateTime::ParseUniversalText(kSimClockStart), 0);
     RegisterScenes();
     PrepareStore();
     std::string scene = options.scene.value_or(kStartScene);
@@ -891,7 +1022,7 @@ int RunSim(const Options& options, const std::string& assetsDir, const std::stri
     }
     engine.Frame(kStep); // the first scene loads at the end of the first frame
 
-    SimRunner runner(engine, backend, options, out);
+    SimRunner runner(engine, backend, ads, options, out);
     try
     {
         int code = runner.Run(commands);

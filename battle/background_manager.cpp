@@ -19,13 +19,6 @@ constexpr Vec3 kCastleBattleScale{1.25f, 1.25f, 1};
 constexpr float kBattleTime = 1;
 constexpr float kPuzzleTime = 1.5f;
 
-// Stages 1 to 20; every other stage number gives set 0.
-int SetForStage(int stage)
-{
-    static constexpr int kSets[] = {0, 0, 1, 2, 3, 4, 1, 3, 0, 4, 2, 3, 1, 2, 0, 4, 2, 1, 3, 0, 4};
-    return stage >= 1 && stage <= 20 ? kSets[stage] : 0;
-}
-
 GameObject* Layer(GameObject* parent, const char* name, Vec3 at, int sortingOrder)
 {
     auto* layer = Instantiate<GameObject>(name);
@@ -35,6 +28,12 @@ GameObject* Layer(GameObject* parent, const char* name, Vec3 at, int sortingOrde
     return layer;
 }
 } // namespace
+
+int BackdropSetForStage(int stage)
+{
+    static constexpr int kSets[] = {0, 0, 1, 2, 3, 4, 1, 3, 0, 4, 2, 3, 1, 2, 0, 4, 2, 1, 3, 0, 4};
+    return stage >= 1 && stage <= 20 ? kSets[stage] : 0;
+}
 
 BackGroundManager::BackGroundManager() : GameObject("BackGroundManager")
 {
@@ -80,7 +79,7 @@ void BackGroundManager::ChangedBackGround(int stage)
     index = 0;
     if (!StageManager::Instance)
         return;
-    index = SetForStage(stage);
+    index = BackdropSetForStage(stage);
     BackSprite(index);
 }
 

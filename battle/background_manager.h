@@ -12,6 +12,10 @@
 
 #include <array>
 
+// The place a stage is fought in (0 to 4) for stages 1 to 20; every other stage number gives 0. The
+// lobby's stage card shows the same place.
+int BackdropSetForStage(int stage);
+
 class BackGroundManager : public GameObject, public SingleInstance<BackGroundManager>
 {
 public:

@@ -13,8 +13,10 @@
 #include "board/swipe_manager.h"
 #include "core/ads_manager.h"
 #include "core/enforce_manager.h"
+#include "core/run_state.h"
 #include "core/save_notice.h"
 #include "core/sound_manager.h"
+#include "core/stamina_refill.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pattern_manager.h"
 #include "enemies/enemy_pool.h"
@@ -172,6 +174,8 @@ void BuildBattleScene(const BattleSceneOptions& options)
 
     Instantiate<SoundManager>();
     Instantiate<AdsManager>();
+    Instantiate<RunState>();
+    Instantiate<StaminaRefill>();
     auto* game = Instantiate<GameManager>();
     Instantiate<GridManager>();
     // The catalogue before any power is loaded.
@@ -193,6 +197,8 @@ void BuildBattleScene(const BattleSceneOptions& options)
     }
     EnforceManager::Instance().characterList.assign(characters->characterList.begin(),
                                                     characters->characterList.end() - 1);
+    // The lobby discards this deck's damage records after the battle is gone.
+    RunState::Instance->deck = EnforceManager::Instance().characterList;
     auto* pool = Instantiate<CharacterPool>(options.poolSize);
     pool->Fill(*characters);
     Instantiate<SpawnManager>();

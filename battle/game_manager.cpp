@@ -10,6 +10,7 @@
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
 #include "core/enforce_manager.h"
+#include "core/run_state.h"
 #include "core/save_keys.h"
 #include "core/scene_names.h"
 #include "core/sound_manager.h"
@@ -87,8 +88,9 @@ Routine GameManager::LoadGame()
     }
     else
     {
-        // Moves bought with an advertisement before the battle are added once the ads dispatch exists.
-        CountManager::Instance->Initialize(moveCount);
+        // With the moves bought with an advertisement in the lobby, taken once.
+        CountManager::Instance->Initialize(moveCount +
+                                           (RunState::Instance ? RunState::Instance->TakeAdsMoves() : 0));
     }
     SpawnManager::Instance->StartRoutine(SpawnManager::Instance->PositionUpCharacterObject());
 
@@ -195,7 +197,11 @@ void GameManager::SaveWaveSnapshot()
     if (GridManager::Instance)
         store.SetInt(SaveKeys::GridHeight, GridManager::Instance->gridHeight);
     if (StageManager::Instance)
+    {
         StageManager::Instance->SaveProgressWave();
+        // A continue plays this stage again, whichever is the latest by then.
+        store.SetInt(SaveKeys::SavedStage, StageManager::Instance->selectStage);
+    }
     if (CastleManager::Instance)
         CastleManager::Instance->SaveCastleHp();
     if (ExpManager::Instance)

@@ -3,6 +3,7 @@
 #include "battle/game_manager.h"
 #include "battle/result_panels.h"
 #include "core/enforce_manager.h"
+#include "core/run_state.h"
 #include "core/save_keys.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
@@ -46,8 +47,11 @@ StageManager::~StageManager() {}
 
 int StageManager::SelectedStages()
 {
-    // The stage the lobby selected.
-    selectStage = ReadRangedInt(Prefs(), SaveKeys::LatestStage, 1, SaveKeys::LatestStageRange);
+    // The stage the lobby started or continued; a battle loaded by itself plays the latest.
+    const RunState* run = RunState::Instance;
+    selectStage = run && run->selectStage > 0
+                      ? run->selectStage
+                      : ReadRangedInt(Prefs(), SaveKeys::LatestStage, 1, SaveKeys::LatestStageRange);
     return selectStage;
 }
 

@@ -1,8 +1,10 @@
 // A whole stage-1 autoplay run by the game's own executable, headless: how many game seconds it
-// plays per wall second. Then the battle scene's load: from the press that builds it to its first
-// frame drawn (in software, at the view's size).
+// plays per wall second. Then the battle scene's load and the lobby's: from the press that builds
+// each to its first frame drawn (in software, at the view's size).
 
 #include "bench/fight_field.h"
+#include "lobby/select_scene.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_draw.h"
 
 #include <benchmark/benchmark.h>
@@ -75,4 +77,24 @@ void BM_BattleSceneLoad(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BattleSceneLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The lobby as a battle's end or the game's start opens it, its first frame run and drawn.
+void BM_LobbySceneLoad(benchmark::State& state)
+{
+    OffscreenRenderer renderer(static_cast<int>(kViewWidth), static_cast<int>(kViewHeight));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            Engine engine(BattleFixtureSetup(), std::make_unique<HeadlessBackend>());
+            state.ResumeTiming();
+            BuildSelectScene();
+            engine.Frame(kFrame);
+            benchmark::DoNotOptimize(renderer.Draw(engine.BuildDrawList()));
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LobbySceneLoad)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 } // namespace

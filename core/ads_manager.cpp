@@ -1,6 +1,7 @@
 #include "core/ads_manager.h"
 
 #include "platform/ads.h"
+#include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -17,6 +18,29 @@ constexpr std::string_view kButtonTypeNames[kButtonTypeCount] = {
     "GemPackFree", "CoinPackFree", "ShuffleQuest", "AdsStart",  "None"};
 
 constexpr int kMaxRetryExponent = 6; // 64 s between loads at most
+
+float RetryDelay(int attempt)
+{
+    return std::ldexp(1.0f, std::min(kMaxRetryExponent, attempt));
+}
+
+// The wallet's advertisements and the continue are counted; the rest are not.
+std::string_view AnalyticsEventOf(ButtonType purpose)
+{
+    switch (purpose)
+    {
+    case ButtonType::Coin:
+        return "ad_gold";
+    case ButtonType::Stamina:
+        return "ad_stamina";
+    case ButtonType::Gem:
+        return "ad_gem";
+    case ButtonType::Retry:
+        return "ad_revive";
+    default:
+        return {};
+    }
+}
 } // namespace
 
 std::string_view ButtonTypeName(ButtonType type)
@@ -27,16 +51,11 @@ std::string_view ButtonTypeName(ButtonType type)
 
 AdsManager::AdsManager() : GameObject("AdsManager")
 {
-    if (Instance != this)
-    {
-        // The one from an earlier scene keeps the loaded advertisement and the grants.
-        Destroy(this);
+    // The one from an earlier scene keeps the loaded advertisements and the grants.
+    if (!KeepForTheRun(*this, Instance == this))
         return;
-    }
-    dontDestroyOnLoad = true;
     Listen();
     Ads().Initialize(DefaultAdsSettings().sdkKey);
-    LoadRewardedAd();
 }
 
 AdsManager::~AdsManager()
@@ -48,68 +67,132 @@ AdsManager::~AdsManager()
 void AdsManager::Listen()
 {
     AdsListener& listener = Ads().listener;
-    listener.onLoaded = [this](AdFormat format)
-    {
-        if (format != AdFormat::Rewarded)
-            return;
-        Log::Info("Rewarded ad loaded");
-        rewardedRetryAttempt = 0;
-    };
+    listener.onInitialized = [this] { OnInitialized(); };
+    listener.onLoaded = [this](AdFormat format) { OnLoaded(format); };
     listener.onLoadFailed = [this](AdFormat format, const std::string& error)
-    {
-        if (format != AdFormat::Rewarded)
-            return;
-        ++rewardedRetryAttempt;
-        Log::Info("Rewarded ad failed to load with error code: " + error);
-        reloadIn = std::ldexp(1.0f, std::min(kMaxRetryExponent, rewardedRetryAttempt));
-    };
+    { OnLoadFailed(format, error); };
     listener.onShown = [](AdFormat format)
     {
         if (format == AdFormat::Rewarded)
             Log::Info("Rewarded ad displayed");
     };
     listener.onShowFailed = [this](AdFormat format, const std::string& error)
-    {
-        if (format != AdFormat::Rewarded)
-            return;
-        Log::Info("Rewarded ad failed to display with error code: " + error);
-        LoadRewardedAd();
-        onRewardMissed.Invoke(ButtonTypes);
-    };
+    { OnShowFailed(format, error); };
     listener.onRewarded = [this](AdFormat format)
     {
         if (format != AdFormat::Rewarded)
             return;
         Log::Info("Rewarded ad received reward");
         _rewardEarned = true;
+        const ButtonType purpose = ButtonTypes;
         RewardButtonClicked();
-        onRewardEarned.Invoke(ButtonTypes);
+        onRewardEarned.Invoke(purpose);
     };
-    listener.onClosed = [this](AdFormat format)
+    listener.onClosed = [this](AdFormat format) { OnClosed(format); };
+}
+
+void AdsManager::OnInitialized()
+{
+    Log::Info("Ads service initialized");
+    Load(AdFormat::Interstitial);
+    Load(AdFormat::Rewarded);
+    // The banner has no retry: it shows from the first load that succeeds.
+    Load(AdFormat::Banner);
+}
+
+void AdsManager::OnLoaded(AdFormat format)
+{
+    switch (format)
     {
-        if (format != AdFormat::Rewarded)
-            return;
-        LoadRewardedAd();
-        if (!_rewardEarned)
-            onRewardMissed.Invoke(ButtonTypes);
-        _rewardEarned = false;
-    };
+    case AdFormat::Rewarded:
+        Log::Info("Rewarded ad loaded");
+        rewardedRetryAttempt = 0;
+        break;
+    case AdFormat::Interstitial:
+        Log::Info("Interstitial loaded");
+        _interstitialRetryAttempt = 0;
+        break;
+    case AdFormat::Banner:
+        Log::Info("Banner ad loaded");
+        Ads().ShowBanner();
+        break;
+    }
+}
+
+void AdsManager::OnLoadFailed(AdFormat format, const std::string& error)
+{
+    switch (format)
+    {
+    case AdFormat::Rewarded:
+        Log::Info("Rewarded ad failed to load with error code: " + error);
+        reloadIn = RetryDelay(++rewardedRetryAttempt);
+        break;
+    case AdFormat::Interstitial:
+        Log::Info("Interstitial failed to load with error code: " + error);
+        interstitialReloadIn = RetryDelay(++_interstitialRetryAttempt);
+        break;
+    case AdFormat::Banner:
+        Log::Info("Banner ad failed to load with error code: " + error);
+        break;
+    }
+}
+
+void AdsManager::OnShowFailed(AdFormat format, const std::string& error)
+{
+    if (format == AdFormat::Banner)
+        return;
+    const bool rewarded = format == AdFormat::Rewarded;
+    Log::Info(std::string(rewarded ? "Rewarded ad" : "Interstitial") +
+              " failed to display with error code: " + error);
+    Load(format);
+    if (rewarded)
+        EndRewarded();
+}
+
+void AdsManager::OnClosed(AdFormat format)
+{
+    if (format == AdFormat::Interstitial)
+        Log::Info("Interstitial dismissed");
+    if (format == AdFormat::Banner)
+        return;
+    Load(format);
+    if (format == AdFormat::Rewarded)
+        EndRewarded();
+}
+
+// A rewarded advertisement left before its reward, or that never showed: nothing is granted.
+void AdsManager::EndRewarded()
+{
+    if (!_rewardEarned)
+        onRewardMissed.Invoke(ButtonTypes);
+    _rewardEarned = false;
+    ButtonTypes = ButtonType::None;
 }
 
 void AdsManager::Update()
 {
-    if (reloadIn <= 0)
-        return;
-    reloadIn -= Time().unscaledDeltaTime;
-    if (reloadIn <= 0)
-        LoadRewardedAd();
+    const float step = Time().unscaledDeltaTime;
+    for (auto [due, format] :
+         {std::pair{&reloadIn, AdFormat::Rewarded}, std::pair{&interstitialReloadIn, AdFormat::Interstitial}})
+    {
+        if (*due <= 0)
+            continue;
+        *due -= step;
+        if (*due <= 0)
+            Load(format);
+    }
 }
 
-void AdsManager::LoadRewardedAd()
+void AdsManager::Load(AdFormat format)
 {
-    reloadIn = 0;
-    Log::Info("Loading...");
-    Ads().Load(AdFormat::Rewarded, DefaultAdsSettings().Unit(AdFormat::Rewarded));
+    if (format == AdFormat::Rewarded)
+    {
+        reloadIn = 0;
+        Log::Info("Loading...");
+    }
+    if (format == AdFormat::Interstitial)
+        interstitialReloadIn = 0;
+    Ads().Load(format, DefaultAdsSettings().Unit(format));
 }
 
 void AdsManager::SetGrant(ButtonType purpose, std::function<void()> grant)
@@ -123,10 +206,13 @@ bool AdsManager::ShowRewardedAd(ButtonType purpose)
     if (!Ads().IsReady(AdFormat::Rewarded))
     {
         Log::Info("Ad not ready");
+        ButtonTypes = ButtonType::None;
         return false;
     }
     Log::Info("Showing");
     _rewardEarned = false;
+    if (std::string_view event = AnalyticsEventOf(purpose); !event.empty())
+        Analytics().LogEvent(event);
     Ads().Show(AdFormat::Rewarded);
     return true;
 }
@@ -134,6 +220,19 @@ bool AdsManager::ShowRewardedAd(ButtonType purpose)
 void AdsManager::RewardButtonClicked()
 {
     const std::function<void()>& grant = _grants[static_cast<int>(ButtonTypes)];
+    // Forgotten first: a grant may ask for the next advertisement.
+    ButtonTypes = ButtonType::None;
     if (grant)
         grant();
+}
+
+bool AdsManager::ShowInterstitial()
+{
+    if (!Ads().IsReady(AdFormat::Interstitial))
+    {
+        Log::Info("Ad not ready");
+        return false;
+    }
+    Ads().Show(AdFormat::Interstitial);
+    return true;
 }

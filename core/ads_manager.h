@@ -1,16 +1,19 @@
 #pragma once
 // Every rewarded advertisement of the game goes through here. A screen records what the
 // advertisement is for (ButtonTypes) and asks for it; when the player has watched it to the end,
-// the grant registered for that purpose runs. The first one made lives for the whole run (every
-// scene builder makes one); it keeps one rewarded advertisement loaded and retries a failed load
-// after 2, 4, 8, 16, 32 and then 64 s of real time.
+// the grant registered for that purpose runs, once. The first one made lives for the whole run
+// (every scene builder makes one). Once the ad service is up it keeps one interstitial and one
+// rewarded advertisement loaded, each retrying a failed load after 2, 4, 8, 16, 32 and then 64 s
+// of real time, and shows the banner at the foot of the screen.
 
+#include "platform/ads.h"
 #include "platform/instance.h"
 #include "platform/object.h"
 #include "platform/signal.h"
 
 #include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 
 // The purposes, in their saved and logged order.
@@ -43,21 +46,23 @@ public:
     ~AdsManager() override;
     void Update() override;
 
-    // The purpose of the advertisement asked for last; a later request replaces an earlier one.
+    // The purpose of the advertisement on show; None once it has paid out or ended.
     ButtonType ButtonTypes = ButtonType::None;
-    // Extra moves for the next battle, taken by the battle when it is set up.
-    int adsMoveCount = 0;
     // A paid continue is loading the battle again.
     bool isRetry = false;
 
     // What a paid-out advertisement of this purpose grants. Grants outlive the scene that sets
     // them, so they reach that scene's managers through their Instance (gone: nothing happens).
     void SetGrant(ButtonType purpose, std::function<void()> grant);
-    // Records the purpose and shows the loaded rewarded advertisement; logs "Ad not ready" and
-    // returns false when none is ready (nothing will be granted then).
+    // Records the purpose and shows the loaded rewarded advertisement (logging the purpose's
+    // analytics event, if it has one); logs "Ad not ready" and returns false when none is ready
+    // (nothing will be granted then).
     bool ShowRewardedAd(ButtonType purpose);
-    // The grant of the recorded purpose; the ad service's reward calls it.
+    // The grant of the recorded purpose, then the purpose is forgotten; the ad service's reward
+    // calls it.
     void RewardButtonClicked();
+    // Shows the loaded interstitial, or logs "Ad not ready".
+    bool ShowInterstitial();
 
     // A rewarded advertisement was watched to the end (after its grant): the views quest counts.
     Signal<ButtonType> onRewardEarned;
@@ -68,10 +73,18 @@ public:
     int rewardedRetryAttempt = 0;
     // Seconds of real time until the next load of a failed rewarded advertisement; 0: none due.
     float reloadIn = 0;
+    int _interstitialRetryAttempt = 0;
+    float interstitialReloadIn = 0;
 
 private:
     void Listen();
-    void LoadRewardedAd();
+    void OnInitialized();
+    void Load(AdFormat format);
+    void OnLoaded(AdFormat format);
+    void OnLoadFailed(AdFormat format, const std::string& error);
+    void OnShowFailed(AdFormat format, const std::string& error);
+    void OnClosed(AdFormat format);
+    void EndRewarded();
 
     std::array<std::function<void()>, kButtonTypeCount> _grants;
     bool _rewardEarned = false;

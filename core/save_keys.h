@@ -25,6 +25,9 @@ inline constexpr std::string_view Sound = "Sound";
 
 // The tutorial battle runs while this reads "true" (the app writes "false" when missing).
 inline constexpr std::string_view TutorialKey = "TutorialKey";
+// The lobby's loading overlay runs while this reads "true" (missing: "true"); declining to continue
+// a saved battle writes "false".
+inline constexpr std::string_view Loading = "Loading";
 
 // The saved battle, taken at each wave boundary; "unitState" present means a battle to restore.
 inline constexpr std::string_view UnitState = "unitState";     // the board records
@@ -33,6 +36,8 @@ inline constexpr IntRange MoveCountRange{0, 999};              // far above any 
 inline constexpr std::string_view GridHeight = "GridHeight";   // board height (missing: 6)
 inline constexpr IntRange GridHeightRange{6, 8};               // the rows the board can have
 inline constexpr std::string_view EnforceData = "EnforceData"; // the enhancement state
+// The stage the saved battle plays (missing: "LatestStage"), from 1 to "LatestStage".
+inline constexpr std::string_view SavedStage = "unitStateStage";
 // Float (missing: 0); finite, 0 to this cap, else the castle's maximum. The cap is not the maximum:
 // the enhancement record that raises the maximum is not restored yet, and a resumed castle keeps its
 // hit points.
@@ -54,8 +59,9 @@ inline constexpr IntRange LatestStageRange{1, 21};
 // Per stage, "{stage}{suffix}" with the stage number in decimal ("3Stage_ProgressWave").
 // The wave to fight (missing: 1), from 1 to the stage's wave count.
 inline constexpr std::string_view ProgressWaveSuffix = "Stage_ProgressWave";
-inline constexpr std::string_view ClearWaveSuffix = "Stage_ClearWave"; // last wave survived
-inline constexpr std::string_view MaxWaveSuffix = "Stage_MaxWave";     // the stage's wave count
+inline constexpr std::string_view ClearWaveSuffix = "Stage_ClearWave";   // last wave survived
+inline constexpr std::string_view MaxWaveSuffix = "Stage_MaxWave";       // the stage's wave count
+inline constexpr std::string_view RecordWaveSuffix = "Stage_RecordWave"; // best clear wave the lobby saw
 std::string StageKey(int stage, std::string_view suffix);
 
 // Per family, "{family}{suffix}" with the family's stored name ("OgreUnlock").
@@ -71,6 +77,10 @@ std::string FamilyKey(UnitGroups family, std::string_view suffix);
 inline constexpr std::string_view Coins = "Coins";
 inline constexpr std::string_view Gems = "Gems";
 inline constexpr std::string_view Stamina = "Stamina";
+// The stamina refill's saved moment (ISO-8601 UTC, "yyyy-MM-ddTHH:mm:ssZ"; missing or unreadable: no
+// time has passed) and the seconds then left to the next point (float, 0 to 1200; missing: 1200).
+inline constexpr std::string_view LastTimeKey = "LastTimeKey";
+inline constexpr std::string_view Cooldown = "Cooldown";
 
 // Quest counters, "{quest type}Value" (missing: 0).
 inline constexpr std::string_view KillEnemyValue = "KillEnemyValue";

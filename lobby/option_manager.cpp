@@ -1,5 +1,7 @@
 #include "lobby/option_manager.h"
 
+#include "lobby/lobby_art.h"
+
 #include "core/palette.h"
 #include "core/sound_manager.h"
 #include "core/sound_switches.h"
@@ -37,30 +39,6 @@ PictureRef GearPicture()
     return MakePicture(std::move(bmp), 2);
 }
 
-PictureRef CloseIconPicture()
-{
-    Bitmap bmp(56, 56);
-    Painter p(bmp);
-    p.FillPolygon(Emblem::Transformed(Emblem::Cross({28, 28}, 44, 11), {28, 28}, 45), Color::White());
-    DropShadow(bmp, {0, 2}, 1.5f, kPanelInk.WithAlpha(0.6f));
-    return MakePicture(std::move(bmp), 2);
-}
-
-Image* Icon(const char* name, GameObject* parent, Vec2 size, PictureRef picture)
-{
-    auto* image = Instantiate<Image>(name);
-    image->SetParent(parent);
-    image->size = size;
-    image->picture = std::move(picture);
-    image->raycastTarget = false;
-    return image;
-}
-
-void PlaySound(const char* clip)
-{
-    if (SoundManager::Instance)
-        SoundManager::Instance->PlaySound(clip);
-}
 } // namespace
 
 OptionManager::OptionManager()
@@ -72,14 +50,14 @@ OptionManager::OptionManager()
     openBtn->onClick.AddListener(
         [this]
         {
-            PlaySound(SoundManager::popupOpen);
+            PlayLobbySound(SoundManager::popupOpen);
             _shade->SetActive(true);
             OpenPanel(*settingPanel);
         });
     closeBtn->onClick.AddListener(
         [this]
         {
-            PlaySound(SoundManager::popupClose);
+            PlayLobbySound(SoundManager::popupClose);
             ClosePanel(*settingPanel).OnComplete([this] { _shade->SetActive(false); });
         });
     // The lobby music starts here.
@@ -94,8 +72,8 @@ OptionManager::~OptionManager() {}
 
 void OptionManager::Build()
 {
-    openBtn = MakeButton("SettingButton", "", nullptr, {205, 412}, {76, 64}, Color::Hex(0x2f5d8a));
-    Icon("SettingIcon", openBtn, {42, 42}, GearPicture());
+    openBtn = MakeButton("SettingButton", "", nullptr, {222, 412}, {64, 56}, Color::Hex(0x2f5d8a));
+    MakeImage("SettingIcon", openBtn, {}, {38, 38}, GearPicture());
 
     _shade = Instantiate<Image>("SettingShade");
     _shade->size = {kViewWidth, kViewHeight};
@@ -111,9 +89,8 @@ void OptionManager::Build()
     MakeText("SettingTitle", "Settings", settingPanel, {0, 226}, {300, 60},
              {.pixelSize = 42, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kPanelInk});
     closeBtn = MakeButton("SettingCloseButton", "", settingPanel, {178, 232}, {56, 56}, Color::Hex(0xb0523f));
-    Icon("SettingCloseIcon", closeBtn, {30, 30}, CloseIconPicture());
-    auto* rule = Icon("SettingTitleRule", settingPanel, {380, 3}, nullptr);
-    rule->localPosition = {0, 186, 0};
+    MakeImage("SettingCloseIcon", closeBtn, {}, {30, 30}, LobbyIconPicture(LobbyIcon::Close));
+    auto* rule = MakeImage("SettingTitleRule", settingPanel, {0, 186}, {380, 3}, nullptr);
     rule->color = Color::Hex(0x2e4560);
 
     const TextStyle caption{.pixelSize = 30, .color = Color::Hex(0xe8f0ff), .align = TextAlign::Left};

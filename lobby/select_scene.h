@@ -1,10 +1,7 @@
 #pragma once
-// The lobby "SelectScene", a stand-in until the main panel exists: the stage the player plays next,
-// a button that starts it afresh, and one that resumes the saved battle.
+// The lobby "SelectScene": the top bar with the wallet and its packs, the settings, the battle tab's
+// main panel and the other tabs, and the loading overlay over it as it opens.
 
 #include "core/scene_names.h"
-
-// The stage the lobby selected: "LatestStage" (default 1).
-int MainPanelSelectStage();
 
 void BuildSelectScene();

@@ -254,7 +254,7 @@ void FakeAdsService::Load(AdFormat format, const std::string& unitId)
 {
     calls.push_back(Named("Load", format) + " " + unitId);
     FakeLoadOutcome outcome = FakeLoadOutcome::Loaded;
-    if (!loadOutcomes.empty())
+    if (format == AdFormat::Rewarded && !loadOutcomes.empty())
     {
         outcome = loadOutcomes.front();
         loadOutcomes.pop_front();
@@ -280,12 +280,31 @@ void FakeAdsService::Show(AdFormat format)
         return;
     }
     _ready[static_cast<int>(format)] = false;
+    if (holdShows)
+    {
+        _waiting = format;
+        return;
+    }
     FakeShowOutcome outcome = FakeShowOutcome::Watched;
     if (!showOutcomes.empty())
     {
         outcome = showOutcomes.front();
         showOutcomes.pop_front();
     }
+    Resolve(format, outcome);
+}
+
+bool FakeAdsService::Answer(FakeShowOutcome outcome)
+{
+    if (!_waiting)
+        return false;
+    Resolve(*_waiting, outcome);
+    _waiting.reset();
+    return true;
+}
+
+void FakeAdsService::Resolve(AdFormat format, FakeShowOutcome outcome)
+{
     Post(
         [this, format, outcome]
         {

@@ -153,12 +153,15 @@ enum class FakeShowOutcome
 };
 
 // Scripted outcomes, taken front first; an empty script loads and watches. A show resolves
-// whole in the next Update (shown, rewarded if watched, closed).
+// whole in the next Update (shown, rewarded if watched, closed); with holdShows it waits for
+// Answer, as a player watching would.
 class FakeAdsService final : public AdsService
 {
 public:
+    // Of the rewarded format; interstitials and banners always load.
     std::deque<FakeLoadOutcome> loadOutcomes;
     std::deque<FakeShowOutcome> showOutcomes;
+    bool holdShows = false;
     // "Initialize", "Load rewarded <unit>", "Show rewarded", "ShowBanner", "HideBanner".
     std::vector<std::string> calls;
 
@@ -169,8 +172,16 @@ public:
     void ShowBanner() override;
     void HideBanner() override;
 
+    // The format of the held show waiting for its answer.
+    std::optional<AdFormat> Waiting() const { return _waiting; }
+    // Ends the held show so; false when none waits.
+    bool Answer(FakeShowOutcome outcome);
+
 private:
+    void Resolve(AdFormat format, FakeShowOutcome outcome);
+
     bool _ready[3] = {false, false, false};
+    std::optional<AdFormat> _waiting;
 };
 
 AdsService& Ads();

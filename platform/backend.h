@@ -18,6 +18,8 @@ public:
     virtual bool Poll(PointerSample& pointer) = 0;
     // Whether the game is in front (window focused and not minimised). Headless: always.
     virtual bool InForeground() const { return true; }
+    // The letter keys (upper case) pressed since the last call.
+    virtual std::string TakeKeysDown() { return {}; }
     // Output pixels per view pixel, so text can be rendered at the size it is shown.
     virtual float ViewScale() const { return 1.0f; }
     // Whether frames are drawn every frame (a window) or only for screenshots (headless).

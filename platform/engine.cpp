@@ -99,6 +99,7 @@ void Engine::Frame(float step)
     if (!_backend->Poll(pointer))
         _quit = true;
     _input->BeginFrame(pointer);
+    _input->keysDown = _backend->TakeKeysDown();
     _store->BeginFrame();
 
     _time->Advance(step);
@@ -165,6 +166,7 @@ void Engine::Run()
             // In the background the game clock stands still, as a phone game's does.
             if (_wasForeground)
             {
+                onApplicationPause.Invoke(true);
                 _store->AskCheckpoint();
                 _store->Save();
             }
@@ -175,10 +177,13 @@ void Engine::Run()
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
+        if (!_wasForeground)
+            onApplicationPause.Invoke(false);
         _wasForeground = true;
         Frame(kStep);
         _backend->WaitForNextFrame();
     }
+    onApplicationPause.Invoke(true);
     _store->AskCheckpoint();
     _store->Save();
 }

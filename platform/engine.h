@@ -6,6 +6,8 @@
 //   7. deferred work: destroys, scene load, ads and analytics callbacks, store commit
 //   8. draw (headless: only when a screenshot is asked for)
 
+#include "platform/signal.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,6 +79,9 @@ public:
     AnalyticsService& analytics() { return *_analytics; }
     void SetAds(std::unique_ptr<AdsService> ads);
     void SetAnalytics(std::unique_ptr<AnalyticsService> analytics);
+
+    // The window went to the background (true) or came back (false); quitting counts as going.
+    Signal<bool> onApplicationPause;
 
 private:
     void LoadPendingScene();

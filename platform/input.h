@@ -4,6 +4,7 @@
 #include "platform/math.h"
 
 #include <functional>
+#include <string>
 
 class Camera;
 
@@ -23,12 +24,16 @@ public:
     bool GetPointerDown() const { return _down; } // pressed this frame
     bool GetPointer() const { return _held; }     // held (pressed this frame or earlier)
     bool GetPointerUp() const { return _up; }     // released this frame
+    // The letter key (upper case) was pressed this frame: the desktop's development keys.
+    bool GetKeyDown(char key) const { return keysDown.find(key) != std::string::npos; }
     Vec2 PointerPosition() const { return _position; }
     Vec2 PointerWorld(const Camera& camera) const;
     // Whether the pointer is over a shown interface element that takes clicks.
     bool IsPointerOverUI() const { return overUi && overUi(_position); }
 
     std::function<bool(Vec2)> overUi;
+    // Step 1 too: the letter keys the backend saw this frame, upper case.
+    std::string keysDown;
 
 private:
     bool _down = false, _held = false, _up = false;

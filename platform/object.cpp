@@ -292,3 +292,14 @@ void Destroy(GameObject* obj)
 {
     Objects().Destroy(obj);
 }
+
+bool KeepForTheRun(GameObject& self, bool isFirst)
+{
+    if (!isFirst)
+    {
+        Destroy(&self);
+        return false;
+    }
+    self.dontDestroyOnLoad = true;
+    return true;
+}

@@ -140,6 +140,9 @@ template <class T, class... Args> T* Instantiate(Args&&... args)
     return Objects().Create<T>(std::forward<Args>(args)...);
 }
 void Destroy(GameObject* obj);
+// For a manager whose first object lives for the whole run: that one is kept across scene loads,
+// a later one removes itself. Whether self is the one kept.
+bool KeepForTheRun(GameObject& self, bool isFirst);
 
 // A fixed set of hidden objects handed out and taken back; nothing is created after filling.
 template <class T> class ObjectPool

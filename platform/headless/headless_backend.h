@@ -3,6 +3,9 @@
 
 #include "platform/backend.h"
 
+#include <string>
+#include <utility>
+
 class HeadlessBackend : public Backend
 {
 public:
@@ -10,6 +13,9 @@ public:
     void SetPointer(PointerSample pointer) { _pointer = pointer; }
 
     bool Poll(PointerSample& pointer) override;
+    // Keys the sim presses, reported once.
+    void PressKey(char key) { _keysDown += key; }
+    std::string TakeKeysDown() override { return std::exchange(_keysDown, {}); }
     bool Draws() const override { return false; }
     void Present(const DrawList& /*list*/) override {}
     bool Screenshot(const DrawList& list, const std::string& path, std::string& error) override;
@@ -17,4 +23,5 @@ public:
 
 private:
     PointerSample _pointer;
+    std::string _keysDown;
 };

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -187,6 +188,11 @@ PointerSample PointerLatch::EndFrame()
     return {_reported, _position};
 }
 
+std::string SdlBackend::TakeKeysDown()
+{
+    return std::exchange(_keysDown, {});
+}
+
 bool SdlBackend::Poll(PointerSample& pointer)
 {
     SDL_Event e;
@@ -207,6 +213,10 @@ bool SdlBackend::Poll(PointerSample& pointer)
             break;
         case SDL_MOUSEMOTION:
             _pointer.Move(EventToView(e.motion.x, e.motion.y));
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z)
+                _keysDown += static_cast<char>('A' + (e.key.keysym.sym - SDLK_a));
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event)

@@ -80,6 +80,7 @@ public:
     ~SdlBackend() override;
 
     bool Poll(PointerSample& pointer) override;
+    std::string TakeKeysDown() override;
     bool InForeground() const override { return _focused && !_minimised; }
     void Present(const DrawList& list) override;
     bool Screenshot(const DrawList& list, const std::string& path, std::string& error) override;
@@ -99,6 +100,7 @@ private:
     SDL_Renderer* _renderer = nullptr;
     std::unique_ptr<SdlDraw> _draw;
     PointerLatch _pointer;
+    std::string _keysDown; // since the last TakeKeysDown
     FramePacer _pacer;
     VsyncCheck _vsyncCheck;
     bool _vsyncPaces = false;

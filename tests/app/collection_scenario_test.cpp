@@ -36,7 +36,8 @@ const std::string kStarters = "set OgreUnlock string true\nset OgreSelect string
                               "set OrcUnlock string true\nset OrcSelect string true\n"
                               "set FishmanUnlock string true\nset FishmanSelect string true\n"
                               "set SkeletonUnlock string true\nset SkeletonSelect string true\n";
-const std::string kOpen = "load SelectScene\npress CollectionTab\nframes 20\n";
+// Past the loading overlay, on the collection tab.
+const std::string kOpen = "set Loading string false\nload SelectScene\npress CollectionTab\nframes 20\n";
 
 const json& Family(const json& dump, const std::string& name)
 {

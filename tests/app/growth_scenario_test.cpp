@@ -55,7 +55,8 @@ TEST_F(GrowthScenario, TheExperienceSurvivesAQuitAndAContinue)
     EXPECT_EQ(back["exp"]["point"], quit["point"]);
     EXPECT_EQ(back["exp"]["threshold"], quit["threshold"]);
 
-    RunResult fresh = Run("press StartButton\nuntil idle 30\ndump\n", SaveArg(dir));
+    // The saved battle is discarded before a fresh start.
+    RunResult fresh = Run("press CancelButton\npress StartButton\nuntil idle 30\ndump\n", SaveArg(dir));
     ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
     EXPECT_EQ(fresh.dumps.at(0)["exp"],
               json({{"level", 0}, {"point", 0.0}, {"threshold", 5}, {"rewards", 0}}));

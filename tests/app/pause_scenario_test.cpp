@@ -192,7 +192,9 @@ TEST_F(PanelGolden, TheSettingsPanel)
 {
     scene = "SelectScene";
     const fs::path shot = dir / "settings.png";
-    RunResult r = Run("set Sound string False\nload SelectScene\nframes 2\npress SettingButton\nframes 30\n"
+    // Without the loading overlay over the lobby.
+    RunResult r = Run("set Sound string False\nset Loading string false\nload SelectScene\nframes 2\npress "
+                      "SettingButton\nframes 30\n"
                       "screenshot " +
                           shot.string() + "\n",
                       "--seed 5");

@@ -144,7 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"swipe_below", "swipe 0 -2147483648 up\n", 1}, BadLine{"tap_far", "tap 17 0\n", 1},
         BadLine{"hold_huge", "hold 0 0 1e9\n", 1}, BadLine{"pointer_huge", "pointer down 1e30 0\n", 1},
         BadLine{"autoplay_huge", "autoplay 2147483647\n", 1},
-        BadLine{"set_float_nan", "set X float nan\n", 1}),
+        BadLine{"set_float_nan", "set X float nan\n", 1}, BadLine{"ad_word", "ad watch\n", 1},
+        BadLine{"ad_with_none_showing", "frames 1\nad earn\n", 2}, BadLine{"clock_back", "clock +-5\n", 1},
+        BadLine{"clock_huge", "clock +1e12\n", 1},
+        BadLine{"clock_set_local", "clock set 2026-01-01 10:00\n", 1},
+        BadLine{"key_lower_case", "key s\n", 1}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SimTest, UntilThatNeverHoldsExitsThree)

@@ -2,6 +2,7 @@
 // driven by frames on a headless engine.
 
 #include "battle/countdown_script.h"
+#include "core/run_state.h"
 #include "lobby/select_scene.h"
 #include "platform/ads.h"
 #include "platform/analytics.h"
@@ -37,6 +38,12 @@ struct Flow : ::testing::Test, BattleFixture
         Scenes().Register(kBattleScene, [] {});
         Prefs().SetString("TutorialKey", "false");
         Prefs().SetInt("LatestStage", 3);
+        // The lobby starts a stage with four unlocked, deployed families.
+        for (UnitGroups family : kDeck)
+        {
+            Prefs().SetString(std::string(UnitGroupName(family)) + "Unlock", "true");
+            Prefs().SetString(std::string(UnitGroupName(family)) + "Select", "true");
+        }
     }
 
     // The battle scene, then LoadGame and a settled fresh board.
@@ -260,5 +267,34 @@ TEST_F(Flow, APaidContinueUsesTheOfferUntilTheNextStageStart)
     Frames(1);
     ASSERT_TRUE(Press("StartButton"));
     EXPECT_EQ(Prefs().GetInt("Retry", -1), 1);
+}
+} // namespace
+
+namespace
+{
+// What the lobby hands over: the stage chosen and the moves bought, taken once by a fresh battle.
+TEST_F(Flow, AFreshBattleTakesTheBoughtMovesAndPlaysTheChosenStage)
+{
+    auto* run = Instantiate<RunState>();
+    run->selectStage = 2;
+    run->adsMoveCount = 12;
+    Build();
+    EXPECT_EQ(stage->selectStage, 2) << "not the latest, 3";
+    EXPECT_EQ(counter->TotalMoveCount, game->moveCount + 12);
+    EXPECT_EQ(run->adsMoveCount, 0);
+    EXPECT_EQ(run->deck, kDeck) << "kept for the lobby's discard";
+}
+
+TEST_F(Flow, AResumedBattleLeavesTheBoughtMovesForTheNextFreshOne)
+{
+    Build();
+    game->SaveWaveSnapshot();
+    EXPECT_EQ(Prefs().GetInt("unitStateStage"), 3) << "saved with the wave's snapshot";
+    RunState::Instance->adsMoveCount = 6;
+    Scenes().LoadScene(kBattleScene);
+    Frames(1);
+    Build();
+    EXPECT_EQ(counter->TotalMoveCount, Prefs().GetInt("moveCount"));
+    EXPECT_EQ(RunState::Instance->adsMoveCount, 6);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/ads_manager.h"
 
 #include "platform/ads.h"
+#include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
 
@@ -11,12 +12,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
 {
 constexpr float kFrame = 1.0f / 60.0f;
+// The service reports itself up on the second frame; the loads it then asks for, two frames later.
+constexpr int kLoadedFrames = 4;
 
 struct AdsManagerTest : ::testing::Test
 {
@@ -55,7 +60,7 @@ struct AdsManagerTest : ::testing::Test
 TEST_F(AdsManagerTest, AWatchedAdvertisementGrantsItsPurposeOnceAndLoadsTheNext)
 {
     Make();
-    Frames(2);
+    Frames(kLoadedFrames);
     ASSERT_TRUE(ads->IsReady(AdFormat::Rewarded)) << "one advertisement kept loaded from the start";
     ads->showOutcomes.push_back(FakeShowOutcome::Watched);
     ASSERT_TRUE(manager->ShowRewardedAd(ButtonType::LevelUp));
@@ -71,7 +76,7 @@ TEST_F(AdsManagerTest, ASkippedFailedOrUnreadyAdvertisementGrantsNothing)
 {
     Make();
     EXPECT_FALSE(manager->ShowRewardedAd(ButtonType::Common)) << "not loaded yet";
-    Frames(2);
+    Frames(kLoadedFrames);
     for (FakeShowOutcome outcome : {FakeShowOutcome::Skipped, FakeShowOutcome::Failed})
     {
         Frames(2);
@@ -89,7 +94,7 @@ TEST_F(AdsManagerTest, FailedLoadsRetryAfterADoublingDelayCappedAtAMinute)
     for (int i = 0; i < 7; ++i)
         ads->loadOutcomes.push_back(FakeLoadOutcome::Failed);
     Make();
-    Frames(2);
+    Frames(kLoadedFrames);
     std::vector<float> delays;
     for (int failure = 0; failure < 7; ++failure)
     {
@@ -102,5 +107,52 @@ TEST_F(AdsManagerTest, FailedLoadsRetryAfterADoublingDelayCappedAtAMinute)
     EXPECT_EQ(delays, (std::vector<float>{2, 4, 8, 16, 32, 64, 64}));
     EXPECT_TRUE(ads->IsReady(AdFormat::Rewarded));
     EXPECT_EQ(manager->rewardedRetryAttempt, 0) << "a success starts again from 2 s";
+}
+} // namespace
+
+namespace
+{
+TEST_F(AdsManagerTest, ThePurposeIsForgottenAfterItsPayoutAndOnlyShownWalletAdsAreCounted)
+{
+    auto fakeAnalytics = std::make_unique<FakeAnalytics>();
+    FakeAnalytics& analytics = *fakeAnalytics;
+    engine.SetAnalytics(std::move(fakeAnalytics));
+    Make();
+    EXPECT_FALSE(manager->ShowRewardedAd(ButtonType::Gem)) << "not loaded yet";
+    EXPECT_EQ(manager->ButtonTypes, ButtonType::None);
+    Frames(kLoadedFrames);
+    const ButtonType purposes[] = {ButtonType::Coin, ButtonType::Stamina, ButtonType::Gem, ButtonType::Retry,
+                                   ButtonType::LevelUp};
+    for (ButtonType purpose : purposes)
+    {
+        ASSERT_TRUE(manager->ShowRewardedAd(purpose));
+        EXPECT_EQ(manager->ButtonTypes, purpose);
+        Frames(3);
+        EXPECT_EQ(manager->ButtonTypes, ButtonType::None) << ButtonTypeName(purpose);
+    }
+    EXPECT_EQ(earned, std::vector<ButtonType>(std::begin(purposes), std::end(purposes)));
+    EXPECT_EQ(granted, std::vector<ButtonType>{ButtonType::LevelUp});
+    std::vector<std::string> names;
+    for (const AnalyticsEvent& e : analytics.events)
+        names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ad_gold", "ad_stamina", "ad_gem", "ad_revive"}));
+}
+
+TEST_F(AdsManagerTest, TheServiceComesUpBeforeTheInterstitialTheRewardedAndTheBannerLoad)
+{
+    Make();
+    EXPECT_EQ(ads->calls, std::vector<std::string>{"Initialize"});
+    EXPECT_FALSE(manager->ShowInterstitial());
+    Frames(kLoadedFrames);
+    ASSERT_GE(ads->calls.size(), 5u);
+    EXPECT_TRUE(ads->calls[1].starts_with("Load interstitial"));
+    EXPECT_TRUE(ads->calls[2].starts_with("Load rewarded"));
+    EXPECT_TRUE(ads->calls[3].starts_with("Load banner"));
+    EXPECT_EQ(ads->calls[4], "ShowBanner") << "the banner shows once loaded";
+    EXPECT_TRUE(ads->IsBannerShown());
+    ASSERT_TRUE(manager->ShowInterstitial());
+    Frames(3);
+    EXPECT_TRUE(ads->calls.back().starts_with("Load interstitial")) << "the next one, once dismissed";
+    EXPECT_TRUE(granted.empty());
 }
 } // namespace
