@@ -25,6 +25,7 @@ inline constexpr std::string_view Sound = "Sound";
 
 // The tutorial battle runs while this reads "true" (the app writes "false" when missing).
 inline constexpr std::string_view TutorialKey = "TutorialKey";
+// Read through TutorialRuns, so that the board, the units and the move counter agree.
 
 // The saved battle, taken at each wave boundary; "unitState" present means a battle to restore.
 inline constexpr std::string_view UnitState = "unitState";     // the board records
@@ -96,3 +97,5 @@ void AddToCounter(Store& store, std::string_view key, int amount);
 
 // Booleans are stored as "true"/"false" and read ignoring case; anything else reads as fallback.
 bool ParseStoredBool(std::string_view text, bool fallback);
+// "TutorialKey" read as a flag: missing or unreadable, the tutorial runs (until it ends and says not).
+bool TutorialRuns(const Store& store);

@@ -78,6 +78,8 @@ TEST_F(Flow, TheNextPuzzlePhaseHasSixMovesAfterANormalWaveAndTenAfterABossWave)
         int moves;
     } cases[] = {{false, 0, 6}, {true, 0, 10}, {false, 2, 8}, {true, 2, 12}};
     Build();
+    // The boss clear rule's refill can chain merges, which give moves; it has tests of its own.
+    grid->addRowActivate = true;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.bossClear ? "boss" : "normal") + " +" + std::to_string(c.permanent));
