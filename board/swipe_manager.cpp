@@ -11,6 +11,7 @@
 #include "platform/render.h"
 #include "platform/time.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "units/character_pool.h"
 #include "units/unit_art.h"
 
@@ -105,7 +106,8 @@ void SwipeManager::Update()
     Vec2 point = GetTouchPoint();
     if (input.GetPointerDown())
     {
-        if (!_startObject)
+        // A touch on the interface (a button, the damage panel) is its own, not the unit's beneath.
+        if (!_startObject && !input.IsPointerOverUI())
             HandleTouchDown(point);
     }
     else if (input.GetPointer() && _startObject)
@@ -116,7 +118,7 @@ void SwipeManager::Update()
 
 bool SwipeManager::PanelShown() const
 {
-    return Shown(levelUpPanel) || Shown(commonPanel) || Shown(pausePanel);
+    return Shown(levelUpPanel) || Shown(commonPanel) || Shown(pausePanel) || GameUi().ModalShown();
 }
 
 bool SwipeManager::BoxIsOpen() const

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,14 +177,28 @@ TEST_F(Flow, ALostBattleStopsTheClockReportsAndCountsDownInRealTime)
     ASSERT_NE(Shown("LosePanel"), nullptr);
     ASSERT_NE(Shown("AdsContinueButton"), nullptr);
 
+    // Each number as it is seen (the countdown shown), and for how many frames.
     std::vector<std::string> shown{CountdownText()->text};
-    for (int i = 0; i < 11 * 60; ++i)
+    std::vector<int> framesShown{1};
+    bool continueAtZero = true;
+    for (int i = 0; i < 12 * 60; ++i)
     {
         Frames(1);
+        if (!Shown("Countdown"))
+            continue;
         if (CountdownText()->text != shown.back())
+        {
             shown.push_back(CountdownText()->text);
+            framesShown.push_back(0);
+        }
+        ++framesShown.back();
+        if (shown.back() == "0")
+            continueAtZero = continueAtZero && Press("AdsContinueButton");
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
+    EXPECT_GE(framesShown.back(), 59) << "the 0 is seen for a second, as every number";
+    EXPECT_FALSE(continueAtZero) << "at 0 the continue is no longer offered";
+    EXPECT_EQ(std::count(ads->calls.begin(), ads->calls.end(), "Show rewarded"), 0);
     EXPECT_EQ(Shown("AdsContinueButton"), nullptr);
     EXPECT_EQ(Shown("Countdown"), nullptr);
     EXPECT_NE(Shown("LobbyButton"), nullptr);
