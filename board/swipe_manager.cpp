@@ -101,19 +101,16 @@ void SwipeManager::Update()
         HandleTouchUp();
         return;
     }
-    if (PanelShown() || !CanMove())
+    // The panels are looked for only while the finger is down: the search walks every object.
+    const bool down = input.GetPointerDown();
+    if ((!down && !(input.GetPointer() && _startObject)) || PanelShown() || !CanMove())
         return;
     Vec2 point = GetTouchPoint();
-    if (input.GetPointerDown())
-    {
-        // A touch on the interface (a button, the damage panel) is its own, not the unit's beneath.
-        if (!_startObject && !input.IsPointerOverUI())
-            HandleTouchDown(point);
-    }
-    else if (input.GetPointer() && _startObject)
-    {
+    if (!down)
         HandleDrag(point);
-    }
+    // A touch on the interface (a button, the damage panel) is its own, not the unit's beneath.
+    else if (!_startObject && !input.IsPointerOverUI())
+        HandleTouchDown(point);
 }
 
 bool SwipeManager::PanelShown() const

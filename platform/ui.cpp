@@ -454,8 +454,9 @@ bool Ui::IsOverUI(Vec2 viewPos) const
 bool Ui::ModalShown() const
 {
     for (GameObject* o : Objects().All())
-        if (auto* w = dynamic_cast<Widget*>(o); w && w->modal && Shown(*w))
-            return true;
+        if (Shown(*o))
+            if (auto* w = dynamic_cast<Widget*>(o); w && w->modal)
+                return true;
     return false;
 }
 
