@@ -920,6 +920,8 @@ private:
         d["exp"] = Exp();
         d["gridHeight"] = GridManager::Instance ? json(GridManager::Instance->gridHeight) : json(nullptr);
         d["board"] = Board();
+        // Whether the boss clear rule has thinned this scene's board (it does so once per scene).
+        d["bossClear"] = GridManager::Instance ? json(GridManager::Instance->addRowActivate) : json(nullptr);
         d["enemies"] = Enemies();
         d["attacks"] = Attacks();
         d["powers"] = Powers();

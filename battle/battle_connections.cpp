@@ -45,6 +45,8 @@ void ConnectGame(GameManager* game)
             game->isInitWave = false;
             game->SaveWaveSnapshot();
         };
+        // The next wave's snapshot on the thinned board; its first quiet board is saved again.
+        spawn->onBoardThinned = [game] { game->SaveWaveSnapshot(); };
     }
     if (EnemySpawnManager* spawner = EnemySpawnManager::Instance)
         spawner->bossSpawnArea = [game] { return game->bossSpawnArea; };

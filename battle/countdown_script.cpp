@@ -16,6 +16,8 @@ namespace
 {
 // The advertisement outlives the scene and this object, so the continue it waits for is noted here.
 bool retryPending = false;
+constexpr float kZeroShown = 1;       // seconds of real time the countdown shows 0
+constexpr float kTimeEpsilon = 1e-4f; // sixty frame steps add up to a hair under a second
 } // namespace
 
 CountdownScript::CountdownScript() : GameObject("CountdownScript") {}
@@ -49,6 +51,7 @@ void CountdownScript::StartCountdown()
         robbyBtn->onClick.AddListener([this] { NoRetry(); });
     }
     _currentCountdown = TotalTime;
+    _zeroShownFor = 0;
     _running = true;
     if (countdownText)
         countdownText->text = std::to_string(static_cast<int>(TotalTime));
@@ -67,9 +70,18 @@ void CountdownScript::Update()
             countdownText->text = std::to_string(static_cast<int>(std::ceil(_currentCountdown)));
         return;
     }
-    if (retry && countdownText)
-        countdownText->text = "0";
-    CountdownOver();
+    // The 0 stays a moment, as every number did, with the continue no longer to be had; then the
+    // offer goes.
+    if (retry && _zeroShownFor == 0)
+    {
+        if (countdownText)
+            countdownText->text = "0";
+        if (adsContinueBtn)
+            adsContinueBtn->interactable = false;
+    }
+    _zeroShownFor += Time().unscaledDeltaTime;
+    if (!retry || _zeroShownFor >= kZeroShown - kTimeEpsilon)
+        CountdownOver();
 }
 
 void CountdownScript::CountdownOver()

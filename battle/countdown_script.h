@@ -47,5 +47,6 @@ public:
 
 private:
     float _currentCountdown = TotalTime;
+    float _zeroShownFor = 0; // real time the countdown has shown 0
     bool _running = false;
 };

@@ -165,8 +165,9 @@ Routine GameManager::ContinueOrLose()
             SetWaveMoves(kBossWaveMoves);
             if (bossArea)
                 bossArea->SetActive(false);
-            // The wave reward and the board's boss clear rule come with the treasure rewards.
+            // The wave reward comes with the treasure rewards.
             co_await WaitForPanelToClose();
+            co_await SpawnManager::Instance->BossStageClearRule();
             co_await InitializeWave();
         }
         else

@@ -332,6 +332,7 @@ void PauseManager::Build()
     pausePanel->color = Color::Hex(0x1b2738);
     pausePanel->cornerRadius = 26;
     pausePanel->sortingOrder = kPanelOrder;
+    pausePanel->modal = true;
     MakeText("PauseTitle", "Paused", pausePanel, {0, 404}, {400, 60},
              {.pixelSize = 44, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kPanelInk});
     MakeImage("PauseTitleRule", pausePanel, {0, 368}, {440, 3}, nullptr)->color = Color::Hex(0x2e4560);

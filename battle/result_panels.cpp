@@ -22,8 +22,9 @@ Panel* MakePanel(const char* name, const char* title, Color titleColor)
     panel->size = kPanelSize;
     // Opaque: the board under it would read through.
     panel->color = Color::Hex(0x1b2738);
-    // Takes the pointer, so the board and the buttons under it stay untouched.
+    // Takes the pointer, so the board and every button beside it stay untouched.
     panel->raycastTarget = true;
+    panel->modal = true;
     panel->sortingOrder = kPanelOrder;
     MakeText(std::string(name) + "Title", title, panel, {0, kTitleY}, {420, 60},
              {.pixelSize = 34, .color = titleColor, .outlineWidth = 3, .outlineColor = Color::Hex(0x0b1420)});

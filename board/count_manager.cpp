@@ -41,7 +41,7 @@ void CountManager::IncreaseMoveCount(int count)
 
 void CountManager::IncrementComboCount()
 {
-    if (ParseStoredBool(Prefs().GetString(SaveKeys::TutorialKey), false))
+    if (TutorialRuns(Prefs()))
         return;
     TotalMoveCount += 1;
     UpdateMoveCountText();

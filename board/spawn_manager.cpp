@@ -50,6 +50,9 @@ struct Travel
 std::vector<Travel> g_travels;
 uint64_t g_nextTravel = 1;
 
+// Held by every settle cycle under way, nested ones included, like the board lock.
+BoardLock g_settling;
+
 class TravelMark
 {
 public:
@@ -182,11 +185,12 @@ void SpawnManager::ResetBoardGlobals()
     UnitGroupOrder = kTutorialOrder;
     // Marks are taken away by the routines that hold them, stopped by the load; ids keep counting.
     g_travels.clear();
+    g_settling.Reset();
 }
 
 SpawnManager::SpawnManager() : GameObject("SpawnManager")
 {
-    isTutorial = ParseStoredBool(Prefs().GetString(SaveKeys::TutorialKey, "true"), true);
+    isTutorial = TutorialRuns(Prefs());
 }
 
 bool SpawnManager::BoxIsOpen() const
@@ -223,6 +227,7 @@ Routine SpawnManager::PositionUpCharacterObject()
 {
     movedObjects.clear();
     BoardLock::Hold hold = Lock.Take();
+    BoardLock::Hold settling = g_settling.Take();
     co_await WaitForSecondsRealtime(kSettleStartWait);
 
     std::vector<BoardMove> moves = CalculateMoves();
@@ -497,6 +502,74 @@ Routine SpawnManager::ProcessQueue()
         _queue.pop_front();
         co_await next;
     }
+}
+
+Routine SpawnManager::SettleThen(std::shared_ptr<bool> ended)
+{
+    co_await PositionUpCharacterObject();
+    *ended = true;
+}
+
+Routine SpawnManager::BossStageClearRule()
+{
+    Log::Info("Call Boss Clear");
+    if (bossClearRule)
+        co_return;
+    bossClearRule = true;
+    Log::Info("Boss Clear Activate");
+    BoardLock::Hold hold = Lock.Take();
+    GridManager* grid = GridManager::Instance;
+    CharacterPool* pool = CharacterPool::Instance;
+    // Once per scene; a later call ends at the guard above.
+    if (!grid || !pool || grid->addRowActivate)
+        co_return;
+    grid->addRowActivate = true;
+    SetBusy(true);
+    // A settle cycle already under way (the wave reward's, after its choice) finishes on the whole
+    // board first: thinned beneath it, the board would be packed and refilled twice over.
+    co_await WaitWhile([] { return g_settling.Held(); });
+
+    for (CharacterBase* unit : pool->pooledCharacters)
+        if (unit->cover)
+            unit->cover->SetActive(false);
+    std::vector<CharacterBase*> survivors = UnitsInUse();
+    std::stable_sort(survivors.begin(), survivors.end(),
+                     [](const CharacterBase* a, const CharacterBase* b)
+                     { return a->unitPuzzleLevel > b->unitPuzzleLevel; });
+    // More survivors than tiles would be sent to rows below the board.
+    const int width = GridWidth(), height = GridHeight();
+    const size_t kept =
+        size_t(std::clamp(EnforceManager::Instance().highLevelCharacterCount, 0, width * height));
+    std::vector<CharacterBase*> returned;
+    if (survivors.size() > kept)
+    {
+        returned.assign(survivors.begin() + std::ptrdiff_t(kept), survivors.end());
+        survivors.resize(kept);
+    }
+    for (CharacterBase* unit : returned)
+        CharacterPool::ReturnToPool(unit);
+    std::vector<BoardMove> moves;
+    for (size_t k = 0; k < survivors.size(); ++k)
+        moves.push_back({survivors[k], Vec3(float(int(k) % width), float(height - 1 - int(k) / width), 0)});
+
+    // The thinned board is saved once the survivors stand on their tiles and the others have
+    // shrunk away, and refilled after that: never a unit on no tile, never one too many.
+    co_await PerformMoves(std::move(moves));
+    // Plain pointer captures: g++ frees a lambda's copied members twice inside co_await.
+    const std::vector<CharacterBase*>* shrinking = &returned;
+    co_await WaitWhile(
+        [shrinking]
+        {
+            return std::any_of(shrinking->begin(), shrinking->end(),
+                               [](const CharacterBase* u) { return u->ActiveSelf(); });
+        });
+    if (onBoardThinned)
+        onBoardThinned();
+    auto refilled = std::make_shared<bool>(false);
+    AddToQueue(SettleThen(refilled));
+    const bool* ended = refilled.get();
+    co_await WaitUntil([ended] { return *ended; });
+    bossClearRule = false;
 }
 
 void SpawnManager::TriggerOnMatchFound()

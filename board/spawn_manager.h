@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,9 @@ public:
     std::function<Routine()> openBoxes;
     std::function<Routine()> onMovesSpent;
     std::function<void()> onQuietBoard;
+    // The boss clear rule has thinned the board and not yet refilled it: the battle saves it now,
+    // so a quit before the refill resumes the thinned board.
+    std::function<void()> onBoardThinned;
 
     bool isTutorial = false;
     int _currentGroupIndex = 0;
@@ -94,6 +98,7 @@ public:
     // Matches found since the player's last action.
     int count = 0;
     static BoardLock Lock;
+    // True while the boss clear rule runs, and for good once it has declined to run again.
     bool bossClearRule = false;
     std::vector<std::function<void()>> OnMatchFound;
 
@@ -118,6 +123,9 @@ public:
 
     // Settle cycles one after another: a routine queued while others still wait runs after them.
     void AddToQueue(Routine routine);
+    // After a won boss wave, once per scene: only the strongest units stay, packed into the top rows
+    // from the left; the rest go back to the pool and the board is refilled. Ends on a full board.
+    Routine BossStageClearRule();
     void TriggerOnMatchFound();
 
     // The board as "Family|level|x,y,z;" records, as kept under "unitState".
@@ -135,6 +143,8 @@ public:
 private:
     bool BoxIsOpen() const;
     Routine ProcessQueue();
+    // A settle cycle through the queue that marks when it has ended.
+    Routine SettleThen(std::shared_ptr<bool> ended);
     // Brings a board that stopped short of full (or over it) back to one unit per tile; false when
     // nothing could be done (the pool has no unit left to give).
     bool RepairBoard();

@@ -11,6 +11,7 @@
 #include "platform/render.h"
 #include "platform/time.h"
 #include "platform/tween.h"
+#include "platform/ui.h"
 #include "units/character_pool.h"
 #include "units/unit_art.h"
 
@@ -100,23 +101,21 @@ void SwipeManager::Update()
         HandleTouchUp();
         return;
     }
-    if (PanelShown() || !CanMove())
+    // The panels are looked for only while the finger is down: the search walks every object.
+    const bool down = input.GetPointerDown();
+    if ((!down && !(input.GetPointer() && _startObject)) || PanelShown() || !CanMove())
         return;
     Vec2 point = GetTouchPoint();
-    if (input.GetPointerDown())
-    {
-        if (!_startObject)
-            HandleTouchDown(point);
-    }
-    else if (input.GetPointer() && _startObject)
-    {
+    if (!down)
         HandleDrag(point);
-    }
+    // A touch on the interface (a button, the damage panel) is its own, not the unit's beneath.
+    else if (!_startObject && !input.IsPointerOverUI())
+        HandleTouchDown(point);
 }
 
 bool SwipeManager::PanelShown() const
 {
-    return Shown(levelUpPanel) || Shown(commonPanel) || Shown(pausePanel);
+    return Shown(levelUpPanel) || Shown(commonPanel) || Shown(pausePanel) || GameUi().ModalShown();
 }
 
 bool SwipeManager::BoxIsOpen() const

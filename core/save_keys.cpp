@@ -26,6 +26,11 @@ bool ParseStoredBool(std::string_view text, bool fallback)
     return fallback;
 }
 
+bool TutorialRuns(const Store& store)
+{
+    return ParseStoredBool(store.GetString(SaveKeys::TutorialKey, "true"), true);
+}
+
 int ReadRangedInt(const Store& store, std::string_view key, int missing, SaveKeys::IntRange range,
                   int outside)
 {

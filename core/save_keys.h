@@ -23,7 +23,8 @@ struct IntRange
 inline constexpr std::string_view Music = "Music";
 inline constexpr std::string_view Sound = "Sound";
 
-// The tutorial battle runs while this reads "true" (the app writes "false" when missing).
+// The tutorial battle runs while this reads "true" (the app writes "false" when missing). Read
+// through TutorialRuns, so that the board, the units and the move counter agree.
 inline constexpr std::string_view TutorialKey = "TutorialKey";
 // The lobby's loading overlay runs while this reads "true" (missing: "true"); declining to continue
 // a saved battle writes "false".
@@ -106,3 +107,5 @@ void AddToCounter(Store& store, std::string_view key, int amount);
 
 // Booleans are stored as "true"/"false" and read ignoring case; anything else reads as fallback.
 bool ParseStoredBool(std::string_view text, bool fallback);
+// "TutorialKey" read as a flag: missing or unreadable, the tutorial runs (until it ends and says not).
+bool TutorialRuns(const Store& store);

@@ -264,7 +264,7 @@ void MainPanel::StartGame()
     if (store.HasKey(SaveKeys::Retry))
         store.SetInt(SaveKeys::Retry, 1);
     // The tutorial's battle is free.
-    if (!ParseStoredBool(store.GetString(SaveKeys::TutorialKey, "true"), true))
+    if (!TutorialRuns(store))
         Wallet::AddStamina(-kStaminaCost);
     if (StaminaRefill::Instance)
         StaminaRefill::Instance->SaveStaminaState();

@@ -3,6 +3,7 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -150,6 +151,16 @@ std::vector<Placed> DrawOrder()
     std::vector<Placed> order;
     for (Widget* root : roots)
         AppendSubtree(root, 1, order);
+    return order;
+}
+
+// The shown widgets the pointer can reach, back to front: none drawn before the top-most modal one.
+std::vector<Placed> Reachable()
+{
+    std::vector<Placed> order = DrawOrder();
+    auto modal = std::find_if(order.rbegin(), order.rend(), [](const Placed& p) { return p.widget->modal; });
+    if (modal != order.rend())
+        order.erase(order.begin(), std::prev(modal.base()));
     return order;
 }
 
@@ -432,15 +443,26 @@ void Ui::ProcessPointer(const Input& input)
 
 bool Ui::IsOverUI(Vec2 viewPos) const
 {
+    if (ModalShown())
+        return true;
     for (GameObject* o : Objects().All())
         if (auto* w = dynamic_cast<Widget*>(o); w && w->raycastTarget && Shown(*w) && w->Contains(viewPos))
             return true;
     return false;
 }
 
+bool Ui::ModalShown() const
+{
+    for (GameObject* o : Objects().All())
+        if (Shown(*o))
+            if (auto* w = dynamic_cast<Widget*>(o); w && w->modal)
+                return true;
+    return false;
+}
+
 Widget* Ui::WidgetAt(Vec2 viewPos) const
 {
-    std::vector<Placed> order = DrawOrder();
+    std::vector<Placed> order = Reachable();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if (it->widget->raycastTarget && it->widget->Contains(viewPos))
             return it->widget;
@@ -461,9 +483,11 @@ bool Ui::PressButton(std::string_view name)
 std::vector<Button*> Ui::ClickableButtons() const
 {
     std::vector<Button*> buttons;
-    for (GameObject* o : Objects().All())
-        if (auto* b = dynamic_cast<Button*>(o); b && b->interactable && Shown(*b))
+    for (const Placed& p : Reachable())
+        if (auto* b = dynamic_cast<Button*>(p.widget); b && b->interactable)
             buttons.push_back(b);
+    std::sort(buttons.begin(), buttons.end(),
+              [](const Button* a, const Button* b) { return a->Id() < b->Id(); });
     return buttons;
 }
 

@@ -43,7 +43,10 @@ public:
     Color color = Color::White();
     float alpha = 1;            // fades the widget together with its children
     bool raycastTarget = false; // takes the pointer, and so hides what lies under it
-    int sortingOrder = 0;       // root widgets only: higher draws on top
+    // Shown, it keeps the pointer from everything drawn beneath it, the world included: only the
+    // widget, its children and what is drawn over it still take the pointer.
+    bool modal = false;
+    int sortingOrder = 0; // root widgets only: higher draws on top
 
     // Unturned bounds after scale.
     Rect ViewRect() const;
@@ -183,13 +186,15 @@ public:
     // Step 4, first: clicks and drags. A button clicks when the pointer goes down and comes up
     // on it; the top-most widget under the pointer gets the pointer.
     void ProcessPointer(const Input& input);
-    // Any shown widget that takes the pointer lies there.
+    // Any shown widget that takes the pointer lies there, or a modal widget is shown: the world
+    // beneath the interface gets no touch there.
     bool IsOverUI(Vec2 viewPos) const;
-    // The top-most shown widget that takes the pointer there, or null.
+    bool ModalShown() const;
+    // The top-most shown widget that takes the pointer there and is not beneath a modal one, or null.
     Widget* WidgetAt(Vec2 viewPos) const;
-    // Clicks the shown interactable button of that name; false when there is none.
+    // Clicks the clickable button of that name; false when there is none.
     bool PressButton(std::string_view name);
-    // Shown and interactable, in creation order.
+    // Shown, interactable and not beneath a modal widget, in creation order.
     std::vector<Button*> ClickableButtons() const;
     // Shown panels, in creation order.
     std::vector<Widget*> ShownPanels() const;

@@ -123,7 +123,7 @@ int CharacterBase::MaxPuzzleLevel() const
 void CharacterBase::Initialize()
 {
     Store& store = Prefs();
-    const bool tutorial = ParseStoredBool(store.GetString(SaveKeys::TutorialKey, "true"), true);
+    const bool tutorial = TutorialRuns(store);
     if (!tutorial)
     {
         selected = ParseStoredBool(store.GetString(Key(unitGroup, SelectKey), "false"), false);

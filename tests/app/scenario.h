@@ -27,6 +27,7 @@ struct Cell
 {
     std::string family;
     int level;
+    bool operator==(const Cell&) const = default;
 };
 using Board = std::map<std::pair<int, int>, Cell>; // (x, y) -> unit
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,8 @@ TEST_F(Flow, TheNextPuzzlePhaseHasSixMovesAfterANormalWaveAndTenAfterABossWave)
         int moves;
     } cases[] = {{false, 0, 6}, {true, 0, 10}, {false, 2, 8}, {true, 2, 12}};
     Build();
+    // The boss clear rule's refill can chain merges, which give moves; it has tests of its own.
+    grid->addRowActivate = true;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.bossClear ? "boss" : "normal") + " +" + std::to_string(c.permanent));
@@ -181,14 +184,28 @@ TEST_F(Flow, ALostBattleStopsTheClockReportsAndCountsDownInRealTime)
     ASSERT_NE(Shown("LosePanel"), nullptr);
     ASSERT_NE(Shown("AdsContinueButton"), nullptr);
 
+    // Each number as it is seen (the countdown shown), and for how many frames.
     std::vector<std::string> shown{CountdownText()->text};
-    for (int i = 0; i < 11 * 60; ++i)
+    std::vector<int> framesShown{1};
+    bool continueAtZero = true;
+    for (int i = 0; i < 12 * 60; ++i)
     {
         Frames(1);
+        if (!Shown("Countdown"))
+            continue;
         if (CountdownText()->text != shown.back())
+        {
             shown.push_back(CountdownText()->text);
+            framesShown.push_back(0);
+        }
+        ++framesShown.back();
+        if (shown.back() == "0")
+            continueAtZero = continueAtZero && Press("AdsContinueButton");
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"10", "9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
+    EXPECT_GE(framesShown.back(), 59) << "the 0 is seen for a second, as every number";
+    EXPECT_FALSE(continueAtZero) << "at 0 the continue is no longer offered";
+    EXPECT_EQ(std::count(ads->calls.begin(), ads->calls.end(), "Show rewarded"), 0);
     EXPECT_EQ(Shown("AdsContinueButton"), nullptr);
     EXPECT_EQ(Shown("Countdown"), nullptr);
     EXPECT_NE(Shown("LobbyButton"), nullptr);

@@ -83,7 +83,8 @@ TEST_F(CountFixture, TheSecondAndThirdMatchOfAChainGiveAMoveEachOutsideTheTutori
         std::optional<std::string> tutorialKey;
         int gained;
     } cases[] = {
-        {"false", 2}, {std::nullopt, 2}, {"not a flag", 2}, {"true", 0}, {"True", 0}, {"TRUE", 0},
+        // Missing or unreadable, the key reads as the tutorial running, as the board reads it.
+        {"false", 2}, {std::nullopt, 0}, {"not a flag", 0}, {"true", 0}, {"True", 0}, {"TRUE", 0},
     };
     for (const Case& c : cases)
     {
@@ -104,6 +105,7 @@ TEST_F(CountFixture, TheSecondAndThirdMatchOfAChainGiveAMoveEachOutsideTheTutori
 TEST(CountManagerTest, WorksWithoutANumberOnScreen)
 {
     Engine engine{EngineSetup{}, std::make_unique<HeadlessBackend>()};
+    Prefs().SetString("TutorialKey", "false");
     auto* counter = Instantiate<CountManager>();
     counter->Initialize(6);
     counter->DecreaseMoveCount();

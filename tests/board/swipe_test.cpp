@@ -1,3 +1,4 @@
+#include "fight/dps.h"
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "tests/support/battle_fixture.h"
@@ -262,11 +263,17 @@ TEST_F(SwipeBoard, InputIsRefusedWhileTheBoardCannotTakeIt)
     cover->SetPosition({2, 2, 0});
     Physics2D().AddBox(*cover);
     cover->layer = Physics::NameToLayer("Cover");
+    // A modal panel in a corner, far from the unit: every touch beneath it is refused.
+    auto* modal = Instantiate<Panel>("Modal");
+    modal->modal = true;
+    modal->size = {80, 80};
+    modal->localPosition = {-220, 420, 0};
     struct Case
     {
         const char* name;
         std::function<void(bool)> refuse;
     } cases[] = {
+        {"modal panel elsewhere", [&](bool on) { modal->SetActive(on); }},
         {"busy", [&](bool on) { swipe->isBusy = on; }},
         {"box open", [&](bool on) { reward->isOpenBox = on; }},
         {"no moves", [&](bool on) { counter->Initialize(on ? 0 : kMoves); }},
@@ -294,6 +301,33 @@ TEST_F(SwipeBoard, InputIsRefusedWhileTheBoardCannotTakeIt)
         EXPECT_EQ(counter->TotalMoveCount, moves);
         EXPECT_FALSE(LineShown(unit));
         c.refuse(false);
+    }
+}
+
+// The open damage panel covers tiles: a swipe that starts on it is the panel's, which stays open.
+TEST_F(SwipeBoard, ASwipeStartingOnTheDamagePanelMovesNothing)
+{
+    auto* console = dynamic_cast<DpsConsole*>(Objects().Find("DpsConsole"));
+    ASSERT_TRUE(console);
+    console->OpenDps();
+    Frames(20);
+    std::vector<Tile> covered;
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 6; ++y)
+            if (console->dpsPanel->Contains(MainCamera().WorldToView({float(x), float(y)})))
+                covered.push_back({x, y});
+    ASSERT_FALSE(covered.empty()) << "the panel covers no tile";
+    for (Tile from : covered)
+    {
+        SCOPED_TRACE(std::to_string(from.x) + "," + std::to_string(from.y));
+        CharacterBase* unit = At(from.x, from.y);
+        CharacterBase* neighbour = At(from.x + 1, from.y);
+        Gesture(from, {0.8f, 0});
+        Frames(30);
+        EXPECT_EQ(At(from.x, from.y), unit);
+        EXPECT_EQ(At(from.x + 1, from.y), neighbour);
+        EXPECT_EQ(counter->TotalMoveCount, kMoves);
+        EXPECT_TRUE(console->dpsPanel->ActiveSelf());
     }
 }
 

@@ -3,8 +3,12 @@
 
 #include "core/save_keys.h"
 
+#include "platform/store.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -83,5 +87,25 @@ TEST(SaveKeys, BuiltKeysReadAsStored)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.built, c.stored);
+}
+
+// The board, the units and the move counter all read the tutorial flag through this one reader.
+TEST(SaveKeys, TheTutorialRunsUnlessTheKeySaysFalse)
+{
+    struct Case
+    {
+        std::optional<std::string> stored;
+        bool runs;
+    } cases[] = {{std::nullopt, true}, {"true", true}, {"TRUE", true}, {"false", false},
+                 {"False", false},     {"", true},     {"maybe", true}};
+    std::unique_ptr<Store> store = Store::OpenInMemory();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored.value_or("(missing)"));
+        store->DeleteAll();
+        if (c.stored)
+            store->SetString(SaveKeys::TutorialKey, *c.stored);
+        EXPECT_EQ(TutorialRuns(*store), c.runs);
+    }
 }
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 // Local position of a root widget whose centre is at that view point.
@@ -193,6 +196,45 @@ TEST_F(UiTest, IsOverUiSeesShownWidgetsThatTakeThePointer)
     EXPECT_TRUE(ui.IsOverUI({270, 570}));
     panel->SetActive(false);
     EXPECT_FALSE(ui.IsOverUI({270, 480}));
+}
+
+// A shown modal panel keeps the pointer from every widget beneath it, even beside the panel, and
+// from the world (IsOverUI everywhere); its own buttons and what is drawn over it still work.
+TEST_F(UiTest, AShownModalPanelLeavesThePointerOnlyToItselfAndWhatLiesOverIt)
+{
+    int beside = 0, own = 0, over = 0;
+    MakeButton("Beside", {60, 60}, &beside);
+    auto* panel = Instantiate<Panel>("Modal");
+    panel->localPosition = AtView({270, 480});
+    panel->size = {300, 300};
+    panel->sortingOrder = 5;
+    panel->modal = true;
+    Button* mine = MakeButton("Mine", {0, 0}, &own);
+    mine->SetParent(panel);
+    mine->localPosition = {};
+    MakeButton("Over", {480, 900}, &over)->sortingOrder = 6;
+
+    Click({60, 60});
+    Click({270, 480});
+    Click({480, 900});
+    EXPECT_EQ(beside, 0);
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(over, 1);
+    EXPECT_FALSE(ui.PressButton("Beside"));
+    EXPECT_EQ(beside, 0);
+    std::vector<std::string> clickable;
+    for (Button* b : ui.ClickableButtons())
+        clickable.push_back(b->name);
+    EXPECT_EQ(clickable, (std::vector<std::string>{"Mine", "Over"}));
+    EXPECT_TRUE(ui.ModalShown());
+    EXPECT_TRUE(ui.IsOverUI({10, 950})) << "nothing beneath a modal panel gets a touch";
+    EXPECT_EQ(ui.WidgetAt({60, 60}), nullptr);
+
+    panel->SetActive(false);
+    Click({60, 60});
+    EXPECT_EQ(beside, 1);
+    EXPECT_FALSE(ui.ModalShown());
+    EXPECT_FALSE(ui.IsOverUI({10, 950}));
 }
 
 TEST_F(UiTest, ScalingAPanelScalesItsChildren)
