@@ -931,6 +931,8 @@ private:
         d["audio"] = AudioState();
         d["introCard"] = IntroCard();
         d["speed"] = SpeedLabel();
+        const std::string notice = Prefs().Notice();
+        d["saveNotice"] = notice.empty() ? json(nullptr) : json(notice);
         d["deck"] = Deck();
         d["collection"] = Collection();
         d["information"] = Information();

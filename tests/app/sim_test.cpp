@@ -95,6 +95,7 @@ TEST_F(SimTest, DumpPrintsOneJsonLineWithEveryField)
         ASSERT_TRUE(d.contains(field)) << field;
         EXPECT_TRUE(d[field].is_null()) << field;
     }
+    EXPECT_TRUE(d["saveNotice"].is_null()) << "a healthy save shows no notice";
     EXPECT_TRUE(d["panels"].is_array());
     EXPECT_NE(std::find(d["buttons"].begin(), d["buttons"].end(), "DemoButton"), d["buttons"].end());
     EXPECT_EQ(d["store"]["DemoLaunches"], 1);
@@ -286,7 +287,10 @@ TEST_F(SimTest, CorruptSaveIsReportedCopiedAsideAndTheGameStartsFresh)
         if (entry.path().filename().string().rfind("save.db.corrupt", 0) == 0)
             copyKept = ReadAll(entry.path()) == garbage;
     EXPECT_TRUE(copyKept);
-    EXPECT_EQ(Dumps(r.out).at(0)["store"]["DemoLaunches"], 1);
+    const json d = Dumps(r.out).at(0);
+    EXPECT_EQ(d["store"]["DemoLaunches"], 1);
+    const std::string notice = d["saveNotice"].get<std::string>();
+    EXPECT_TRUE(notice.starts_with("The save was damaged and reset; kept as save.db.corrupt")) << notice;
 }
 
 TEST_F(SimTest, SameSeedSameRun)
