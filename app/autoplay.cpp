@@ -9,6 +9,7 @@
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
+#include "growth/power_art.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "units/character_base.h"
@@ -132,6 +133,37 @@ AutoBoard ReadAutoBoard()
                 board[size_t(x)][size_t(y)] = {int(unit->unitGroup), unit->unitPuzzleLevel,
                                                unit->MaxPuzzleLevel()};
     return board;
+}
+
+int ChooseOffer(const std::vector<AutoOffer>& offers)
+{
+    auto score = [](const AutoOffer& o)
+    {
+        using T = PowerTypes;
+        switch (o.type)
+        {
+        case T::GroupDamage1:
+        case T::GroupDamage2:
+        case T::GroupDamage3:
+        case T::GroupAtkSpeed1:
+        case T::GroupAtkSpeed2:
+        case T::GroupAtkSpeed3:
+            return 1000 + o.value;
+        default:
+            break;
+        }
+        if (static_cast<int>(o.type) >= kFirstFamilyPower)
+        {
+            PowerKind kind = FamilyPowerKind(o.type);
+            return kind == PowerKind::Damage || kind == PowerKind::Speed ? 500 : 0;
+        }
+        return 0;
+    };
+    int best = 0;
+    for (int i = 1; i < static_cast<int>(offers.size()); ++i)
+        if (score(offers[static_cast<size_t>(i)]) > score(offers[static_cast<size_t>(best)]))
+            best = i;
+    return best;
 }
 
 std::optional<AutoMove> ChooseMove(const AutoBoard& board, bool diagonal)

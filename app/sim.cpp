@@ -20,6 +20,7 @@
 #include "growth/common_reward_manager.h"
 #include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
+#include "growth/level_up_reward_manager.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -225,6 +226,40 @@ json Exp()
             {"rewards", exp->levelUpRewards}};
 }
 
+// The offers of the open reward panel (the level-up choice, a box or the wave reward); null with none.
+const std::vector<Data*>* OpenOffers()
+{
+    if (LevelUpRewardManager* levelUp = LevelUpRewardManager::Instance; levelUp && levelUp->IsOpen())
+        return &levelUp->ShownOffers();
+    if (CommonRewardManager* common = CommonRewardManager::Instance; common && common->IsOpen())
+        return &common->ShownOffers();
+    return nullptr;
+}
+
+json Offers()
+{
+    json offers = json::array();
+    if (const std::vector<Data*>* shown = OpenOffers())
+        for (const Data* d : *shown)
+            offers.push_back({{"type", PowerTypeName(d->Type)},
+                              {"code", d->Code},
+                              {"grade", std::string(1, "GBP"[static_cast<int>(d->Grade())])},
+                              {"value", d->ChosenProperty ? json(*d->ChosenProperty) : json(nullptr)}});
+    return offers;
+}
+
+// The offer the autoplay takes, pressed as a player would; false with no offer open.
+bool PickOffer(Ui& ui)
+{
+    const std::vector<Data*>* shown = OpenOffers();
+    if (!shown || shown->empty())
+        return false;
+    std::vector<AutoOffer> offers;
+    for (const Data* d : *shown)
+        offers.push_back({d->Type, d->ChosenProperty.value_or(0)});
+    return ui.PressButton("Offer" + std::to_string(ChooseOffer(offers) + 1));
+}
+
 // The powers of this battle: the general fields away from their defaults, and each family's
 // taken level keys.
 json Powers()
@@ -398,6 +433,9 @@ std::optional<std::string> Validate(const Command& c)
         return (count(1) || (count(2) && ParseInt(w[2], i))) && ParsePowerType(w[1])
                    ? std::nullopt
                    : std::optional<std::string>("grant takes a power type (as written) and [VALUE]");
+    if (verb == "autopick")
+        return count(1) && (w[1] == "on" || w[1] == "off") ? std::nullopt
+                                                            : std::optional<std::string>("autopick takes on|off");
     if (verb == "autoplay")
         return count(0) || (count(1) && IntIn(w[1], 1, kMaxWaves))
                    ? std::nullopt
@@ -470,6 +508,8 @@ private:
             _engine.Frame(kStep);
             if (_summary)
                 _summary->Watch();
+            if (_autopick)
+                PickOffer(_engine.ui());
         }
     }
 
@@ -523,6 +563,11 @@ private:
             {
                 _engine.ui().PressButton("StartButton");
                 panels = ui.ShownPanels(); // the press may have opened one
+            }
+            if (PickOffer(_engine.ui()))
+            {
+                Step(1);
+                continue;
             }
             if (Idle(panels))
                 if (auto move = ChooseMove(ReadAutoBoard(), EnforceManager::Instance().diagonalMovement))
@@ -676,6 +721,8 @@ private:
         }
         else if (verb == "grant")
             Grant(c);
+        else if (verb == "autopick")
+            _autopick = w[1] == "on";
         else if (verb == "autoplay")
             return Autoplay(c);
         return SimOk;
@@ -751,6 +798,7 @@ private:
         d["enemies"] = Enemies();
         d["attacks"] = Attacks();
         d["powers"] = Powers();
+        d["offers"] = Offers();
         d["camera"] = CameraState(_engine.camera());
         BackGroundManager* background = BackGroundManager::Instance;
         d["backdrop"] = background ? json(background->index) : json(nullptr);
@@ -784,6 +832,8 @@ private:
     std::ostream& _out;
     PointerSample _pointer;
     WaveSummary* _summary = nullptr;
+    // Every offer panel taken as the autoplay would, in the frame it shows.
+    bool _autopick = false;
 };
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "fight/fx_manager.h"
 #include "growth/common_reward_manager.h"
 #include "growth/exp_manager.h"
+#include "growth/level_up_reward_manager.h"
 
 namespace
 {
@@ -40,7 +41,10 @@ void ConnectGame(GameManager* game)
         spawn->onMovesSpent = [game] { return game->Count0Call(); };
         spawn->onQuietBoard = [game]
         {
-            if (!game->isInitWave)
+            // A box whose choice is open settles the board again once taken: that board is saved,
+            // with the power.
+            if (!game->isInitWave ||
+                (CommonRewardManager::Instance && CommonRewardManager::Instance->isOpenBox))
                 return;
             game->isInitWave = false;
             game->SaveWaveSnapshot();
@@ -66,6 +70,54 @@ void ConnectRewards(CommonRewardManager* rewards)
         match->onTreasureMerged.AddListener([rewards](CharacterBase* treasure)
                                             { rewards->PendingTreasure.push_back(treasure); });
     }
+}
+
+RewardHooks RewardHooksFor(GameManager* game)
+{
+    RewardHooks hooks;
+    hooks.stage = []() -> std::optional<RewardStage>
+    {
+        StageManager* stage = StageManager::Instance;
+        if (!stage)
+            return std::nullopt;
+        return RewardStage{.latestStage = stage->latestStage,
+                           .currentWave = stage->currentWave,
+                           .maxWaveCount = stage->MaxWave(),
+                           .isBossClear = stage->isBossClear};
+    };
+    if (game)
+        hooks.gameSpeed = [game] { game->GameSpeed(); };
+    return hooks;
+}
+
+// The re-rolls' advertisements: the grant draws anew, a miss gives the button back. The dispatcher
+// outlives the scene, so both reach the managers through their Instance.
+void ConnectRerolls(AdsManager* ads)
+{
+    ads->SetGrant(ButtonType::LevelUp,
+                  []
+                  {
+                      if (LevelUpRewardManager::Instance)
+                          LevelUpRewardManager::Instance->ReRoll();
+                  });
+    ads->SetMissed(ButtonType::LevelUp,
+                   []
+                   {
+                       if (LevelUpRewardManager::Instance)
+                           LevelUpRewardManager::Instance->RewardMissed();
+                   });
+    ads->SetGrant(ButtonType::Common,
+                  []
+                  {
+                      if (CommonRewardManager::Instance)
+                          CommonRewardManager::Instance->ReEnqueueTreasure();
+                  });
+    ads->SetMissed(ButtonType::Common,
+                   []
+                   {
+                       if (CommonRewardManager::Instance)
+                           CommonRewardManager::Instance->RewardMissed();
+                   });
 }
 
 void ConnectStage(StageManager* stage)
@@ -111,11 +163,19 @@ void ConnectCastle(CastleManager* castle)
 void ConnectBattleManagers()
 {
     if (AdsManager* ads = AdsManager::Instance)
+    {
         ads->SetGrant(ButtonType::Retry, [] { CountdownScript::Retry(); });
+        ConnectRerolls(ads);
+    }
     if (GameManager* game = GameManager::Instance)
         ConnectGame(game);
     if (CommonRewardManager* rewards = CommonRewardManager::Instance)
+    {
         ConnectRewards(rewards);
+        rewards->hooks = RewardHooksFor(GameManager::Instance);
+    }
+    if (LevelUpRewardManager* levelUp = LevelUpRewardManager::Instance)
+        levelUp->hooks = RewardHooksFor(GameManager::Instance);
     if (StageManager* stage = StageManager::Instance)
         ConnectStage(stage);
     if (EnemyPool* pool = EnemyPool::Instance)

@@ -74,7 +74,7 @@ void AdsManager::Listen()
             return;
         Log::Info("Rewarded ad failed to display with error code: " + error);
         LoadRewardedAd();
-        onRewardMissed.Invoke(ButtonTypes);
+        Missed();
     };
     listener.onRewarded = [this](AdFormat format)
     {
@@ -91,7 +91,7 @@ void AdsManager::Listen()
             return;
         LoadRewardedAd();
         if (!_rewardEarned)
-            onRewardMissed.Invoke(ButtonTypes);
+            Missed();
         _rewardEarned = false;
     };
 }
@@ -115,6 +115,18 @@ void AdsManager::LoadRewardedAd()
 void AdsManager::SetGrant(ButtonType purpose, std::function<void()> grant)
 {
     _grants[static_cast<int>(purpose)] = std::move(grant);
+}
+
+void AdsManager::SetMissed(ButtonType purpose, std::function<void()> missed)
+{
+    _missed[static_cast<int>(purpose)] = std::move(missed);
+}
+
+void AdsManager::Missed()
+{
+    if (const std::function<void()>& missed = _missed[static_cast<int>(ButtonTypes)])
+        missed();
+    onRewardMissed.Invoke(ButtonTypes);
 }
 
 bool AdsManager::ShowRewardedAd(ButtonType purpose)

@@ -53,6 +53,9 @@ public:
     // What a paid-out advertisement of this purpose grants. Grants outlive the scene that sets
     // them, so they reach that scene's managers through their Instance (gone: nothing happens).
     void SetGrant(ButtonType purpose, std::function<void()> grant);
+    // What a screen does when an advertisement of this purpose paid nothing (before onRewardMissed);
+    // replaced like a grant, so a scene built again does not add a second one.
+    void SetMissed(ButtonType purpose, std::function<void()> missed);
     // Records the purpose and shows the loaded rewarded advertisement; logs "Ad not ready" and
     // returns false when none is ready (nothing will be granted then).
     bool ShowRewardedAd(ButtonType purpose);
@@ -73,6 +76,9 @@ private:
     void Listen();
     void LoadRewardedAd();
 
+    void Missed();
+
     std::array<std::function<void()>, kButtonTypeCount> _grants;
+    std::array<std::function<void()>, kButtonTypeCount> _missed;
     bool _rewardEarned = false;
 };

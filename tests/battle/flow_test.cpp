@@ -84,6 +84,11 @@ TEST_F(Flow, TheNextPuzzlePhaseHasSixMovesAfterANormalWaveAndTenAfterABossWave)
         EnforceManager::Instance().permanentIncreaseMovementCount = c.permanent;
         stage->isBossClear = c.bossClear;
         EndWave();
+        // A won boss wave first offers the wave reward; its choice refills the board.
+        if (c.bossClear)
+        {
+            ASSERT_TRUE(Press("Offer1"));
+        }
         ASSERT_GT(Settle(), 0);
         EXPECT_EQ(counter->TotalMoveCount, c.moves);
         EXPECT_EQ(Prefs().GetInt("moveCount", -1), c.moves - c.permanent);

@@ -1,0 +1,241 @@
+#include "growth/level_up_reward_manager.h"
+
+#include "core/ads_manager.h"
+#include "core/enforce_manager.h"
+#include "core/family_powers.h"
+#include "core/sound_manager.h"
+#include "growth/enforce_powers.h"
+#include "growth/exp_manager.h"
+#include "platform/analytics.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "units/character_pool.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int kOffers = RewardPanel::kOffers;
+
+bool HasCode(const std::vector<Data*>& list, int code)
+{
+    return std::any_of(list.begin(), list.end(), [code](const Data* d) { return d->Code == code; });
+}
+} // namespace
+
+LevelUpRewardManager::LevelUpRewardManager()
+    : GameObject("LevelUpRewardManager"),
+      _panel(std::make_unique<RewardPanel>("LevelUpRewardPanel", "Level up!"))
+{
+    _panel->onPick = [this](int i)
+    {
+        if (static_cast<size_t>(i) < _offers.size())
+            Selected(*_offers[static_cast<size_t>(i)]);
+    };
+    _panel->onReroll = [this] { ShuffleExpReward(); };
+}
+
+LevelUpRewardManager::~LevelUpRewardManager() = default;
+
+GradeChances LevelUpRewardManager::LevelUpChances(int level)
+{
+    if (level < 10)
+        return {60, 35, 5, std::nullopt};
+    return {50, 40, 10, std::nullopt};
+}
+
+Routine LevelUpRewardManager::LevelUpReward(bool reroll)
+{
+    if (std::optional<RewardStage> stage = hooks.Stage(); stage && stage->currentWave == stage->maxWaveCount)
+        co_return;
+    if (!reroll && IsOpen())
+        co_return;
+    Time().timeScale = 0;
+    if (!reroll)
+    {
+        _rerollAsked = false;
+        _panel->SetRerollShown(true);
+    }
+    co_await LevelUpChance(LevelUpChances(ExpManager::Instance ? ExpManager::Instance->level : 0));
+}
+
+Routine LevelUpRewardManager::LevelUpChance(GradeChances chances)
+{
+    std::vector<Data*> list = LevelUpList(chances);
+    if (list.empty())
+    {
+        // Nothing is worth offering: the level-up passes without a choice.
+        if (IsOpen())
+            _panel->Close();
+        _offers.clear();
+        hooks.GameSpeed();
+        co_return;
+    }
+    LevelUpDisplay(list);
+    co_await NextFrame();
+}
+
+std::vector<Data*> LevelUpRewardManager::DrawThree(const GradeChances& chances, std::vector<Data*> list) const
+{
+    for (int k = 0; k < kOffers; ++k)
+    {
+        Data* picked =
+            SelectRandom(GradeList(DrawGrade(chances, k)), [&](Data& d) { return IsValidOption(d, list); });
+        if (picked && !HasCode(list, picked->Code))
+            list.push_back(picked);
+    }
+    return list;
+}
+
+std::vector<Data*> LevelUpRewardManager::LevelUpList(const GradeChances& chances)
+{
+    std::vector<Data*> list = DrawThree(chances, {});
+    if (list.size() < static_cast<size_t>(kOffers))
+    {
+        // One more full draw tops the list up, unchecked against it (it may repeat an offer); when
+        // too few powers are valid at all, what there is is offered.
+        std::vector<Data*> more = DrawThree(chances, {});
+        const size_t missing = kOffers - list.size();
+        list.insert(list.end(), more.begin(),
+                    more.begin() + static_cast<long>(std::min(missing, more.size())));
+    }
+    return list;
+}
+
+bool LevelUpRewardManager::IsValidOption(const Data& powerUp, const std::vector<Data*>& levelUpDataList) const
+{
+    if (HasCode(levelUpDataList, powerUp.Code))
+        return false;
+    const EnforceState& e = EnforceManager::Instance();
+    using T = PowerTypes;
+    switch (powerUp.Type)
+    {
+    case T::Step1:
+    case T::Step2:
+    case T::Step3:
+    case T::RandomLevelUp:
+    case T::GroupLevelUp:
+    case T::LevelUpPattern:
+    case T::AddRow:
+        return false; // the boxes' own
+    case T::GroupDamage1:
+    case T::GroupDamage2:
+    case T::GroupDamage3:
+    case T::GroupAtkSpeed1:
+    case T::GroupAtkSpeed2:
+    case T::GroupAtkSpeed3:
+    case T::CastleMaxHp:
+        return true;
+    case T::Exp:
+        return e.expPercentage <= 29;
+    case T::Gold:
+        return !e.addGold;
+    case T::CastleRecovery:
+        return !e.recoveryCastle;
+    case T::Match5Upgrade:
+        return !e.match5Upgrade;
+    case T::Slow:
+        return e.slowCount < 4;
+    case T::StepLimit:
+        return e.permanentIncreaseMovementCount <= 0;
+    case T::StepDirection:
+    {
+        if (e.diagonalMovement)
+            return false;
+        std::optional<RewardStage> stage = hooks.Stage();
+        return !stage || (stage->isBossClear && stage->currentWave % 10 == 0);
+    }
+    case T::NextStage:
+        return e.selectedCount < 4;
+    default:
+        break;
+    }
+    const FamilyPower* power = FindFamilyPower(powerUp.Type);
+    if (!power)
+        return false;
+    return HasUnitInGroup(power->family) &&
+           (power->levelKey == 1 || UnitPieceLevel(power->family) >= power->levelKey) &&
+           FamilyPowerOffered(*power, e);
+}
+
+bool LevelUpRewardManager::HasUnitInGroup(UnitGroups group)
+{
+    const std::vector<UnitGroups>& deck = EnforceManager::Instance().characterList;
+    return std::find(deck.begin(), deck.end(), group) != deck.end();
+}
+
+int LevelUpRewardManager::UnitPieceLevel(UnitGroups group)
+{
+    int level = 0;
+    if (CharacterPool::Instance)
+        for (const CharacterBase* unit : CharacterPool::Instance->pooledCharacters)
+            if (unit->unitGroup == group)
+                level = unit->unitPieceLevel;
+    return level;
+}
+
+void LevelUpRewardManager::LevelUpDisplay(const std::vector<Data*>& powerUps)
+{
+    _offers = powerUps;
+    std::vector<OfferCard> cards;
+    for (Data* data : powerUps)
+        cards.push_back(CardFor(*data));
+    _panel->Show(cards);
+    _panel->Open();
+}
+
+void LevelUpRewardManager::Selected(Data& selectedReward)
+{
+    _panel->Close();
+    _offers.clear();
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlaySound(SoundManager::reward);
+    ProcessExpReward(selectedReward);
+    hooks.GameSpeed();
+}
+
+void LevelUpRewardManager::ProcessExpReward(Data& selectedReward)
+{
+    const int v = selectedReward.Property().at(0);
+    if (EnforcePowers::Instance)
+        EnforcePowers::Instance->ApplyPower(selectedReward, v);
+    selectedReward.ChosenProperty.reset();
+}
+
+void LevelUpRewardManager::ShuffleExpReward()
+{
+    if (_rerollAsked)
+        return;
+    Analytics().LogEvent("ad_refresh");
+    AdsManager* ads = AdsManager::Instance;
+    // An advertisement that is not ready leaves the re-roll for later.
+    if (!ads || !ads->ShowRewardedAd(ButtonType::LevelUp))
+        return;
+    _rerollAsked = true;
+    _panel->SetRerollShown(false);
+}
+
+void LevelUpRewardManager::ReRoll()
+{
+    if (!IsOpen())
+        return;
+    StartRoutine(LevelUpReward(true));
+}
+
+void LevelUpRewardManager::RewardMissed()
+{
+    if (!_rerollAsked || !IsOpen())
+        return;
+    _rerollAsked = false;
+    _panel->SetRerollShown(true);
+}
+
+GameObject* LevelUpRewardManager::PanelRoot() const
+{
+    return _panel->root;
+}
+
+const std::vector<Data*>& LevelUpRewardManager::ShownOffers() const
+{
+    return _offers;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The offer panel of the level-up choice, the boxes and the wave reward: up to three cards in
+// their grade's colour, each with the power's icon, title and description, and the re-roll button
+// with its advertisement mark. One root object (a shade over the battle) holds it all; the panel
+// grows in when opened and shrinks away when closed.
+
+#include "core/unit_kinds.h"
+#include "growth/power_type_manager.h"
+#include "platform/bitmap.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Button;
+class Image;
+class Panel;
+class Text;
+class Widget;
+
+// One offer as its card shows it.
+struct OfferCard
+{
+    PictureRef icon;
+    UnitGrades grade = UnitGrades::G;
+    std::string title;
+    std::string text;
+};
+
+// The card of an entry: its icon and grade, or for a power of a deck unit (family set) that
+// unit's level 1 picture and grade.
+OfferCard CardFor(Data& data, std::optional<UnitGroups> family = std::nullopt);
+
+class RewardPanel
+{
+public:
+    static constexpr int kOffers = 3;
+
+    // name: the panel's ("LevelUpRewardPanel"); the root is name + "Shade".
+    RewardPanel(const std::string& name, const std::string& title);
+
+    Widget* root = nullptr;
+    Panel* panel = nullptr;
+    Text* title = nullptr;
+    std::array<Button*, kOffers> offers{};
+    std::array<Text*, kOffers> texts{};
+    std::array<Image*, kOffers> icons{};
+    Button* reroll = nullptr;
+
+    // Called with the card's index when one is clicked, and when the re-roll is.
+    std::function<void(int)> onPick;
+    std::function<void()> onReroll;
+
+    // The cards given, the rest hidden.
+    void Show(const std::vector<OfferCard>& cards);
+    void Open();
+    void Close();
+    // Open: from Open to Close. Shown: until the closing has shrunk it away.
+    bool IsOpen() const { return _open; }
+    bool IsShown() const;
+    void SetRerollShown(bool shown);
+
+private:
+    bool _open = false;
+    std::array<Text*, kOffers> _titles{};
+    std::array<Image*, kOffers> _pips{};
+};
