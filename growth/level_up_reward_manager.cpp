@@ -90,15 +90,12 @@ std::vector<Data*> LevelUpRewardManager::DrawThree(const GradeChances& chances, 
 std::vector<Data*> LevelUpRewardManager::LevelUpList(const GradeChances& chances)
 {
     std::vector<Data*> list = DrawThree(chances, {});
+    // One more full draw tops the list up with what it does not hold yet; when too few powers are
+    // valid at all, what there is is offered (one or two cards), never the same card twice.
     if (list.size() < static_cast<size_t>(kOffers))
-    {
-        // One more full draw tops the list up, unchecked against it (it may repeat an offer); when
-        // too few powers are valid at all, what there is is offered.
-        std::vector<Data*> more = DrawThree(chances, {});
-        const size_t missing = kOffers - list.size();
-        list.insert(list.end(), more.begin(),
-                    more.begin() + static_cast<long>(std::min(missing, more.size())));
-    }
+        for (Data* more : DrawThree(chances, {}))
+            if (list.size() < static_cast<size_t>(kOffers) && !HasCode(list, more->Code))
+                list.push_back(more);
     return list;
 }
 
