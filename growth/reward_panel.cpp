@@ -70,7 +70,7 @@ PictureRef GradePips(UnitGrades grade)
     Painter p(bmp);
     for (int i = 0; i < count; ++i)
     {
-        const float x = (60 - 20 * i) * kDetail, y = 12 * kDetail, s = 8 * kDetail;
+        const float x = (36 + 20 * (i - (count - 1) / 2.0f)) * kDetail, y = 12 * kDetail, s = 8 * kDetail;
         p.FillPolygon({{x, y - s}, {x + s, y}, {x, y + s}, {x - s, y}}, Color::Hex(0xfff4b0));
     }
     Outline(bmp, 1.5f * kDetail, kPanelInk);
@@ -174,7 +174,7 @@ RewardPanel::RewardPanel(const std::string& name, const std::string& titleText)
                     onPick(i);
             });
         offers[static_cast<size_t>(i)] = card;
-        icons[static_cast<size_t>(i)] = MakeImage("Offer" + n + "Icon", card, {-145, 0}, {100, 100}, nullptr);
+        icons[static_cast<size_t>(i)] = MakeImage("Offer" + n + "Icon", card, {-145, 9}, {86, 86}, nullptr);
         _titles[static_cast<size_t>(i)] =
             MakeText("Offer" + n + "Title", "", card, {64, 44}, {kTextWidth, 34},
                      {.pixelSize = 24,
@@ -184,7 +184,7 @@ RewardPanel::RewardPanel(const std::string& name, const std::string& titleText)
                       .align = TextAlign::Left});
         texts[static_cast<size_t>(i)] =
             MakeText("Offer" + n + "Text", "", card, {64, -16}, {kTextWidth, 78}, kDescStyle);
-        _pips[static_cast<size_t>(i)] = MakeImage("Offer" + n + "Grade", card, {170, 52}, {72, 24}, nullptr);
+        _pips[static_cast<size_t>(i)] = MakeImage("Offer" + n + "Grade", card, {-145, -44}, {72, 24}, nullptr);
     }
 
     reroll = MakeButton("RerollButton", "New offers", panel, {20, -300}, {250, 66}, Color::Hex(0x3f7fcf),
