@@ -10,6 +10,7 @@
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
 #include "growth/power_art.h"
+#include "growth/reward_offers.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "units/character_base.h"
@@ -139,19 +140,8 @@ int ChooseOffer(const std::vector<AutoOffer>& offers)
 {
     auto score = [](const AutoOffer& o)
     {
-        using T = PowerTypes;
-        switch (o.type)
-        {
-        case T::GroupDamage1:
-        case T::GroupDamage2:
-        case T::GroupDamage3:
-        case T::GroupAtkSpeed1:
-        case T::GroupAtkSpeed2:
-        case T::GroupAtkSpeed3:
+        if (IsGroupPower(o.type))
             return 1000 + o.value;
-        default:
-            break;
-        }
         if (static_cast<int>(o.type) >= kFirstFamilyPower)
         {
             PowerKind kind = FamilyPowerKind(o.type);

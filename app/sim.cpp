@@ -229,10 +229,10 @@ json Exp()
 // The offers of the open reward panel (the level-up choice, a box or the wave reward); null with none.
 const std::vector<Data*>* OpenOffers()
 {
-    if (LevelUpRewardManager* levelUp = LevelUpRewardManager::Instance; levelUp && levelUp->IsOpen())
-        return &levelUp->ShownOffers();
-    if (CommonRewardManager* common = CommonRewardManager::Instance; common && common->IsOpen())
-        return &common->ShownOffers();
+    if (LevelUpRewardManager* levelUp = LevelUpRewardManager::Instance; levelUp && levelUp->Panel().IsOpen())
+        return &levelUp->Panel().Offers();
+    if (CommonRewardManager* common = CommonRewardManager::Instance; common && common->Panel().IsOpen())
+        return &common->Panel().Offers();
     return nullptr;
 }
 
@@ -434,8 +434,9 @@ std::optional<std::string> Validate(const Command& c)
                    ? std::nullopt
                    : std::optional<std::string>("grant takes a power type (as written) and [VALUE]");
     if (verb == "autopick")
-        return count(1) && (w[1] == "on" || w[1] == "off") ? std::nullopt
-                                                            : std::optional<std::string>("autopick takes on|off");
+        return count(1) && (w[1] == "on" || w[1] == "off")
+                   ? std::nullopt
+                   : std::optional<std::string>("autopick takes on|off");
     if (verb == "autoplay")
         return count(0) || (count(1) && IntIn(w[1], 1, kMaxWaves))
                    ? std::nullopt

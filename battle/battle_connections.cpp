@@ -90,33 +90,21 @@ RewardHooks RewardHooksFor(GameManager* game)
     return hooks;
 }
 
-// The re-rolls' advertisements: the grant draws anew, a miss gives the button back. The dispatcher
-// outlives the scene, so both reach the managers through their Instance.
-void ConnectRerolls(AdsManager* ads)
+// A re-roll's advertisement: the grant draws anew, a miss gives the button back. The dispatcher
+// outlives the scene, so both reach the manager through its Instance.
+template <class Manager> void ConnectReroll(AdsManager* ads, ButtonType purpose, void (Manager::*grant)())
 {
-    ads->SetGrant(ButtonType::LevelUp,
-                  []
+    ads->SetGrant(purpose,
+                  [grant]
                   {
-                      if (LevelUpRewardManager::Instance)
-                          LevelUpRewardManager::Instance->ReRoll();
+                      if (Manager::Instance)
+                          (Manager::Instance->*grant)();
                   });
-    ads->SetMissed(ButtonType::LevelUp,
+    ads->SetMissed(purpose,
                    []
                    {
-                       if (LevelUpRewardManager::Instance)
-                           LevelUpRewardManager::Instance->RewardMissed();
-                   });
-    ads->SetGrant(ButtonType::Common,
-                  []
-                  {
-                      if (CommonRewardManager::Instance)
-                          CommonRewardManager::Instance->ReEnqueueTreasure();
-                  });
-    ads->SetMissed(ButtonType::Common,
-                   []
-                   {
-                       if (CommonRewardManager::Instance)
-                           CommonRewardManager::Instance->RewardMissed();
+                       if (Manager::Instance)
+                           Manager::Instance->Panel().RerollMissed();
                    });
 }
 
@@ -165,7 +153,8 @@ void ConnectBattleManagers()
     if (AdsManager* ads = AdsManager::Instance)
     {
         ads->SetGrant(ButtonType::Retry, [] { CountdownScript::Retry(); });
-        ConnectRerolls(ads);
+        ConnectReroll(ads, ButtonType::LevelUp, &LevelUpRewardManager::ReRoll);
+        ConnectReroll(ads, ButtonType::Common, &CommonRewardManager::ReEnqueueTreasure);
     }
     if (GameManager* game = GameManager::Instance)
         ConnectGame(game);

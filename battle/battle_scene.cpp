@@ -180,8 +180,8 @@ void BuildBattleScene(const BattleSceneOptions& options)
     Instantiate<EnforceManager>();
     Instantiate<EnforcePowers>();
     if (options.rewards)
-        game->commonRewardPanel = Instantiate<CommonRewardManager>()->PanelRoot();
-    game->levelUpRewardPanel = Instantiate<LevelUpRewardManager>()->PanelRoot();
+        game->commonRewardPanel = Instantiate<CommonRewardManager>()->Panel().root;
+    game->levelUpRewardPanel = Instantiate<LevelUpRewardManager>()->Panel().root;
     auto* characters = Instantiate<CharacterManager>();
     if (options.deck.empty())
     {

@@ -40,14 +40,10 @@ bool InTutorial()
 
 CommonRewardManager::CommonRewardManager()
     : GameObject("CommonRewardManager"),
-      _panel(std::make_unique<RewardPanel>("CommonRewardPanel", "Treasure!"))
+      _panel(std::make_unique<RewardPanel>(
+          "CommonRewardPanel", "Treasure!", [this](Data& picked) { SelectCommonReward(picked); },
+          [this] { ShuffleCommonReward(); }))
 {
-    _panel->onPick = [this](int i)
-    {
-        if (static_cast<size_t>(i) < _powerUps.size())
-            SelectCommonReward(*_powerUps[static_cast<size_t>(i)]);
-    };
-    _panel->onReroll = [this] { ShuffleCommonReward(); };
 }
 
 CommonRewardManager::~CommonRewardManager() = default;
@@ -108,7 +104,7 @@ Routine CommonRewardManager::WaitAndOpenBox(CharacterBase* treasure, float delay
 Routine CommonRewardManager::OpenBox(CharacterBase* treasure)
 {
     Time().timeScale = 0;
-    _rerollAsked = false;
+    _panel->ResetReroll(!InTutorial());
     _panel->title->text = "Treasure!";
     Offer(BoxChances(treasure->unitPuzzleLevel, hooks.Stage()));
     while (_panel->IsShown())
@@ -124,14 +120,14 @@ void CommonRewardManager::WaveRewardChance()
         return;
     Time().timeScale = 0;
     _currentTreasure = nullptr;
-    _rerollAsked = false;
+    _panel->ResetReroll(!InTutorial());
     _panel->title->text = "Boss defeated!";
     Offer(BoxChances(std::nullopt, stage));
 }
 
 void CommonRewardManager::ReEnqueueTreasure()
 {
-    if (!IsOpen())
+    if (!_panel->IsOpen())
         return;
     // A wave reward has no box: it draws its own list again.
     Offer(BoxChances(_currentTreasure ? std::optional(_currentTreasure->unitPuzzleLevel) : std::nullopt,
@@ -142,16 +138,15 @@ void CommonRewardManager::Offer(const std::optional<GradeChances>& chances)
 {
     if (_currentTreasure)
         AddToCounter(Prefs(), SaveKeys::MergeBoxValue, 1);
-    _powerUps = chances ? CommonPowerList(*chances) : std::vector<Data*>{};
-    if (_powerUps.empty())
+    std::vector<Data*> powerUps = chances ? CommonPowerList(*chances) : std::vector<Data*>{};
+    if (powerUps.empty())
     {
         // Nothing to offer: the box goes and the game goes on.
         CloseAndReturnBox();
         Finish();
         return;
     }
-    CommonDisplay(_powerUps);
-    _panel->SetRerollShown(!_rerollAsked && !InTutorial());
+    CommonDisplay(powerUps);
     _panel->Open();
 }
 
@@ -217,6 +212,8 @@ bool CommonRewardManager::IsValidOption(Data& powerUp, const std::set<int>& sele
     const std::optional<RewardStage> stage = hooks.Stage();
     const bool bossWave = stage && stage->currentWave % 10 == 0;
     using T = PowerTypes;
+    if (IsGroupPower(powerUp.Type) || powerUp.Type == T::CastleMaxHp)
+        return true;
     switch (powerUp.Type)
     {
     case T::Step1:
@@ -254,14 +251,6 @@ bool CommonRewardManager::IsValidOption(Data& powerUp, const std::set<int>& sele
         return e.selectedCount <= 3;
     case T::AddRow:
         return !e.addRow && stage && stage->isBossClear && bossWave;
-    case T::GroupDamage1:
-    case T::GroupDamage2:
-    case T::GroupDamage3:
-    case T::GroupAtkSpeed1:
-    case T::GroupAtkSpeed2:
-    case T::GroupAtkSpeed3:
-    case T::CastleMaxHp:
-        return true;
     default:
         return false;
     }
@@ -276,7 +265,7 @@ void CommonRewardManager::CommonDisplay(const std::vector<Data*>& powerUps)
             data->Type == PowerTypes::GroupLevelUp || data->Type == PowerTypes::LevelUpPattern;
         cards.push_back(CardFor(*data, deckUnit ? DeckFamilyOf(*data) : std::nullopt));
     }
-    _panel->Show(cards);
+    _panel->Show(powerUps, cards);
     // In the tutorial only the first offer can be taken.
     if (InTutorial())
         for (size_t i = 1; i < _panel->offers.size(); ++i)
@@ -313,7 +302,6 @@ void CommonRewardManager::CloseAndReturnBox()
 
 void CommonRewardManager::Finish()
 {
-    _powerUps.clear();
     _bossRows.clear();
     _currentTreasure = nullptr;
     // The last box's choice settles the board, once.
@@ -326,26 +314,6 @@ void CommonRewardManager::Finish()
 
 void CommonRewardManager::ShuffleCommonReward()
 {
-    if (InTutorial() || _rerollAsked)
-        return;
-    Analytics().LogEvent("ad_refresh");
-    AdsManager* ads = AdsManager::Instance;
-    // An advertisement that is not ready leaves the re-roll for later.
-    if (!ads || !ads->ShowRewardedAd(ButtonType::Common))
-        return;
-    _rerollAsked = true;
-    _panel->SetRerollShown(false);
-}
-
-void CommonRewardManager::RewardMissed()
-{
-    if (!_rerollAsked || !IsOpen())
-        return;
-    _rerollAsked = false;
-    _panel->SetRerollShown(true);
-}
-
-GameObject* CommonRewardManager::PanelRoot() const
-{
-    return _panel->root;
+    if (!InTutorial())
+        _panel->AskReroll(ButtonType::Common);
 }

@@ -55,12 +55,9 @@ public:
     void SelectCommonReward(Data& selectedReward);
     void ProcessCommonReward(Data& selectedReward);
     void ShuffleCommonReward();
-    // The advertisement paid nothing: the re-roll is still there.
-    void RewardMissed();
-
-    bool IsOpen() const { return _panel->IsOpen(); }
-    GameObject* PanelRoot() const;
-    const std::vector<Data*>& ShownOffers() const { return _powerUps; }
+    // The panel with its offers and its re-roll.
+    RewardPanel& Panel() { return *_panel; }
+    const RewardPanel& Panel() const { return *_panel; }
 
 private:
     // Draws and shows the offer into the panel; with nothing to offer the choice ends at once.
@@ -76,7 +73,5 @@ private:
 
     std::unique_ptr<RewardPanel> _panel;
     CharacterBase* _currentTreasure = nullptr;
-    std::vector<Data*> _powerUps;
     std::vector<std::unique_ptr<Data>> _bossRows;
-    bool _rerollAsked = false;
 };

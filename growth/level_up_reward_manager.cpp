@@ -25,14 +25,10 @@ bool HasCode(const std::vector<Data*>& list, int code)
 
 LevelUpRewardManager::LevelUpRewardManager()
     : GameObject("LevelUpRewardManager"),
-      _panel(std::make_unique<RewardPanel>("LevelUpRewardPanel", "Level up!"))
+      _panel(std::make_unique<RewardPanel>(
+          "LevelUpRewardPanel", "Level up!", [this](Data& picked) { Selected(picked); },
+          [this] { ShuffleExpReward(); }))
 {
-    _panel->onPick = [this](int i)
-    {
-        if (static_cast<size_t>(i) < _offers.size())
-            Selected(*_offers[static_cast<size_t>(i)]);
-    };
-    _panel->onReroll = [this] { ShuffleExpReward(); };
 }
 
 LevelUpRewardManager::~LevelUpRewardManager() = default;
@@ -48,14 +44,11 @@ Routine LevelUpRewardManager::LevelUpReward(bool reroll)
 {
     if (std::optional<RewardStage> stage = hooks.Stage(); stage && stage->currentWave == stage->maxWaveCount)
         co_return;
-    if (!reroll && IsOpen())
+    if (!reroll && _panel->IsOpen())
         co_return;
     Time().timeScale = 0;
     if (!reroll)
-    {
-        _rerollAsked = false;
-        _panel->SetRerollShown(true);
-    }
+        _panel->ResetReroll(true);
     co_await LevelUpChance(LevelUpChances(ExpManager::Instance ? ExpManager::Instance->level : 0));
 }
 
@@ -65,9 +58,8 @@ Routine LevelUpRewardManager::LevelUpChance(GradeChances chances)
     if (list.empty())
     {
         // Nothing is worth offering: the level-up passes without a choice.
-        if (IsOpen())
+        if (_panel->IsOpen())
             _panel->Close();
-        _offers.clear();
         hooks.GameSpeed();
         co_return;
     }
@@ -105,6 +97,8 @@ bool LevelUpRewardManager::IsValidOption(const Data& powerUp, const std::vector<
         return false;
     const EnforceState& e = EnforceManager::Instance();
     using T = PowerTypes;
+    if (IsGroupPower(powerUp.Type) || powerUp.Type == T::CastleMaxHp)
+        return true;
     switch (powerUp.Type)
     {
     case T::Step1:
@@ -115,14 +109,6 @@ bool LevelUpRewardManager::IsValidOption(const Data& powerUp, const std::vector<
     case T::LevelUpPattern:
     case T::AddRow:
         return false; // the boxes' own
-    case T::GroupDamage1:
-    case T::GroupDamage2:
-    case T::GroupDamage3:
-    case T::GroupAtkSpeed1:
-    case T::GroupAtkSpeed2:
-    case T::GroupAtkSpeed3:
-    case T::CastleMaxHp:
-        return true;
     case T::Exp:
         return e.expPercentage <= 29;
     case T::Gold:
@@ -173,18 +159,16 @@ int LevelUpRewardManager::UnitPieceLevel(UnitGroups group)
 
 void LevelUpRewardManager::LevelUpDisplay(const std::vector<Data*>& powerUps)
 {
-    _offers = powerUps;
     std::vector<OfferCard> cards;
     for (Data* data : powerUps)
         cards.push_back(CardFor(*data));
-    _panel->Show(cards);
+    _panel->Show(powerUps, cards);
     _panel->Open();
 }
 
 void LevelUpRewardManager::Selected(Data& selectedReward)
 {
     _panel->Close();
-    _offers.clear();
     if (SoundManager::Instance)
         SoundManager::Instance->PlaySound(SoundManager::reward);
     ProcessExpReward(selectedReward);
@@ -201,38 +185,12 @@ void LevelUpRewardManager::ProcessExpReward(Data& selectedReward)
 
 void LevelUpRewardManager::ShuffleExpReward()
 {
-    if (_rerollAsked)
-        return;
-    Analytics().LogEvent("ad_refresh");
-    AdsManager* ads = AdsManager::Instance;
-    // An advertisement that is not ready leaves the re-roll for later.
-    if (!ads || !ads->ShowRewardedAd(ButtonType::LevelUp))
-        return;
-    _rerollAsked = true;
-    _panel->SetRerollShown(false);
+    _panel->AskReroll(ButtonType::LevelUp);
 }
 
 void LevelUpRewardManager::ReRoll()
 {
-    if (!IsOpen())
+    if (!_panel->IsOpen())
         return;
     StartRoutine(LevelUpReward(true));
-}
-
-void LevelUpRewardManager::RewardMissed()
-{
-    if (!_rerollAsked || !IsOpen())
-        return;
-    _rerollAsked = false;
-    _panel->SetRerollShown(true);
-}
-
-GameObject* LevelUpRewardManager::PanelRoot() const
-{
-    return _panel->root;
-}
-
-const std::vector<Data*>& LevelUpRewardManager::ShownOffers() const
-{
-    return _offers;
 }

@@ -42,20 +42,13 @@ public:
     // The re-roll button: asks for the advertisement; its grant (ReRoll) draws anew.
     void ShuffleExpReward();
     void ReRoll();
-    // The advertisement paid nothing: the re-roll is still there.
-    void RewardMissed();
-
-    bool IsOpen() const { return _panel->IsOpen(); }
-    // The panel's root, shown until its closing ends.
-    GameObject* PanelRoot() const;
-    // The offers of the open choice; empty when closed.
-    const std::vector<Data*>& ShownOffers() const;
+    // The panel with its offers and its re-roll.
+    RewardPanel& Panel() { return *_panel; }
+    const RewardPanel& Panel() const { return *_panel; }
 
 private:
     std::vector<Data*> DrawThree(const GradeChances& chances, std::vector<Data*> list) const;
     void LevelUpDisplay(const std::vector<Data*>& powerUps);
 
     std::unique_ptr<RewardPanel> _panel;
-    std::vector<Data*> _offers;
-    bool _rerollAsked = false;
 };

@@ -25,6 +25,11 @@ UnitGrades DrawGrade(const GradeChances& chances, int k)
     return OfferGrade(chances, k, Rng().Range(0, chances.green + chances.blue + chances.purple));
 }
 
+bool IsGroupPower(PowerTypes type)
+{
+    return type >= PowerTypes::GroupDamage1 && type <= PowerTypes::GroupAtkSpeed3;
+}
+
 const DataList& GradeList(UnitGrades grade)
 {
     static const DataList none;

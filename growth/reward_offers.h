@@ -26,6 +26,8 @@ struct GradeChances
 UnitGrades OfferGrade(const GradeChances& chances, int k, int r);
 // The same with r drawn from the game's random source.
 UnitGrades DrawGrade(const GradeChances& chances, int k);
+// Group damage or group attack speed, of any grade: always worth offering.
+bool IsGroupPower(PowerTypes type);
 // The catalogue's list of that grade; empty without a catalogue.
 const DataList& GradeList(UnitGrades grade);
 // One of the list's entries that pass the test, each as likely; null when none does.

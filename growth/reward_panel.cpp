@@ -3,6 +3,7 @@
 #include "core/palette.h"
 #include "core/sound_manager.h"
 #include "growth/reward_offers.h"
+#include "platform/analytics.h"
 #include "platform/art.h"
 #include "platform/render.h"
 #include "platform/text.h"
@@ -97,31 +98,10 @@ PictureRef AdMarkPicture()
     return mark;
 }
 
-Image* MakeImage(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, PictureRef picture)
-{
-    auto* image = Instantiate<Image>(name);
-    image->SetParent(parent);
-    image->localPosition = {at.x, at.y, 0};
-    image->size = size;
-    image->picture = std::move(picture);
-    image->raycastTarget = false;
-    return image;
-}
-
 void Play(const char* clip)
 {
     if (SoundManager::Instance)
         SoundManager::Instance->PlaySound(clip);
-}
-
-CharacterBase* DeckUnit(UnitGroups family)
-{
-    if (!CharacterPool::Instance)
-        return nullptr;
-    for (CharacterBase* unit : CharacterPool::Instance->pooledCharacters)
-        if (unit->unitGroup == family)
-            return unit;
-    return nullptr;
 }
 } // namespace
 
@@ -131,7 +111,7 @@ OfferCard CardFor(Data& data, std::optional<UnitGroups> family)
                    .grade = data.Grade(),
                    .title = OfferTitle(data.Type),
                    .text = OfferText(data, family)};
-    if (CharacterBase* unit = family ? DeckUnit(*family) : nullptr)
+    if (CharacterBase* unit = family ? CharacterPool::DeckUnit(*family) : nullptr)
     {
         card.icon = unit->GetSpriteForLevel(1);
         card.grade = unit->UnitGrade;
@@ -139,7 +119,9 @@ OfferCard CardFor(Data& data, std::optional<UnitGroups> family)
     return card;
 }
 
-RewardPanel::RewardPanel(const std::string& name, const std::string& titleText)
+RewardPanel::RewardPanel(const std::string& name, const std::string& titleText,
+                         std::function<void(Data&)> onPick, std::function<void()> onReroll)
+    : _onPick(std::move(onPick)), _onReroll(std::move(onReroll))
 {
     // Dims the battle and keeps the pointer off everything under it.
     auto* shade = Instantiate<Image>(name + "Shade");
@@ -170,8 +152,8 @@ RewardPanel::RewardPanel(const std::string& name, const std::string& titleText)
         card->onClick.AddListener(
             [this, i]
             {
-                if (onPick)
-                    onPick(i);
+                if (static_cast<size_t>(i) < _offers.size())
+                    _onPick(*_offers[static_cast<size_t>(i)]);
             });
         offers[static_cast<size_t>(i)] = card;
         icons[static_cast<size_t>(i)] = MakeImage("Offer" + n + "Icon", card, {-145, 9}, {86, 86}, nullptr);
@@ -184,24 +166,21 @@ RewardPanel::RewardPanel(const std::string& name, const std::string& titleText)
                       .align = TextAlign::Left});
         texts[static_cast<size_t>(i)] =
             MakeText("Offer" + n + "Text", "", card, {64, -16}, {kTextWidth, 78}, kDescStyle);
-        _pips[static_cast<size_t>(i)] = MakeImage("Offer" + n + "Grade", card, {-145, -44}, {72, 24}, nullptr);
+        _pips[static_cast<size_t>(i)] =
+            MakeImage("Offer" + n + "Grade", card, {-145, -44}, {72, 24}, nullptr);
     }
 
     reroll = MakeButton("RerollButton", "New offers", panel, {20, -300}, {250, 66}, Color::Hex(0x3f7fcf),
                         {.pixelSize = 26});
     reroll->Label()->localPosition.x = 20;
     MakeImage("RerollAdMark", reroll, {-92, 0}, {40, 40}, AdMarkPicture());
-    reroll->onClick.AddListener(
-        [this]
-        {
-            if (onReroll)
-                onReroll();
-        });
+    reroll->onClick.AddListener([this] { _onReroll(); });
     root->SetActive(false);
 }
 
-void RewardPanel::Show(const std::vector<OfferCard>& cards)
+void RewardPanel::Show(std::vector<Data*> shown, const std::vector<OfferCard>& cards)
 {
+    _offers = std::move(shown);
     for (size_t i = 0; i < kOffers; ++i)
     {
         offers[i]->SetActive(i < cards.size());
@@ -230,6 +209,7 @@ void RewardPanel::Open()
 void RewardPanel::Close()
 {
     _open = false;
+    _offers.clear();
     // The cards shrink away without taking a second click.
     for (Button* card : offers)
         card->interactable = false;
@@ -243,7 +223,28 @@ bool RewardPanel::IsShown() const
     return root->ActiveSelf();
 }
 
-void RewardPanel::SetRerollShown(bool shown)
+void RewardPanel::ResetReroll(bool shown)
 {
+    _rerollAsked = false;
     reroll->SetActive(shown);
+}
+
+void RewardPanel::AskReroll(ButtonType purpose)
+{
+    if (_rerollAsked)
+        return;
+    Analytics().LogEvent("ad_refresh");
+    AdsManager* ads = AdsManager::Instance;
+    if (!ads || !ads->ShowRewardedAd(purpose))
+        return;
+    _rerollAsked = true;
+    reroll->SetActive(false);
+}
+
+void RewardPanel::RerollMissed()
+{
+    if (!_rerollAsked || !_open)
+        return;
+    _rerollAsked = false;
+    reroll->SetActive(true);
 }

@@ -4,6 +4,7 @@
 // with its advertisement mark. One root object (a shade over the battle) holds it all; the panel
 // grows in when opened and shrinks away when closed.
 
+#include "core/ads_manager.h"
 #include "core/unit_kinds.h"
 #include "growth/power_type_manager.h"
 #include "platform/bitmap.h"
@@ -38,8 +39,10 @@ class RewardPanel
 public:
     static constexpr int kOffers = 3;
 
-    // name: the panel's ("LevelUpRewardPanel"); the root is name + "Shade".
-    RewardPanel(const std::string& name, const std::string& title);
+    // name: the panel's ("LevelUpRewardPanel"); the root is name + "Shade". onPick gets the entry of
+    // the card clicked; onReroll runs when the re-roll is.
+    RewardPanel(const std::string& name, const std::string& title, std::function<void(Data&)> onPick,
+                std::function<void()> onReroll);
 
     Widget* root = nullptr;
     Panel* panel = nullptr;
@@ -49,21 +52,30 @@ public:
     std::array<Image*, kOffers> icons{};
     Button* reroll = nullptr;
 
-    // Called with the card's index when one is clicked, and when the re-roll is.
-    std::function<void(int)> onPick;
-    std::function<void()> onReroll;
-
-    // The cards given, the rest hidden.
-    void Show(const std::vector<OfferCard>& cards);
+    // The offers on their cards (as many as offers), the rest hidden.
+    void Show(std::vector<Data*> shown, const std::vector<OfferCard>& cards);
+    // The offers shown while open; empty after Close.
+    const std::vector<Data*>& Offers() const { return _offers; }
     void Open();
     void Close();
     // Open: from Open to Close. Shown: until the closing has shrunk it away.
     bool IsOpen() const { return _open; }
     bool IsShown() const;
-    void SetRerollShown(bool shown);
+
+    // A new choice: its one re-roll is there (unless shown is false, as in the tutorial).
+    void ResetReroll(bool shown);
+    // The re-roll button: asks for the advertisement of that purpose and hides the button while it
+    // shows; an advertisement that is not ready leaves it.
+    void AskReroll(ButtonType purpose);
+    // The advertisement paid nothing: the re-roll is still there.
+    void RerollMissed();
 
 private:
+    std::function<void(Data&)> _onPick;
+    std::function<void()> _onReroll;
     bool _open = false;
+    bool _rerollAsked = false;
+    std::vector<Data*> _offers;
     std::array<Text*, kOffers> _titles{};
     std::array<Image*, kOffers> _pips{};
 };

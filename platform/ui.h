@@ -207,5 +207,7 @@ Ui& GameUi();
 // `at` in reference pixels from the parent's centre.
 Text* MakeText(const std::string& name, const std::string& text, GameObject* parent, Vec2 at, Vec2 size,
                const TextStyle& style);
+// A picture that takes no pointer.
+Image* MakeImage(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, PictureRef picture);
 Button* MakeButton(const std::string& name, const std::string& caption, GameObject* parent, Vec2 at,
                    Vec2 size, Color color, const TextStyle& label = {});

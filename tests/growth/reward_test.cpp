@@ -291,7 +291,7 @@ TEST_F(Rewards, AWonBossWave20OffersBothPurpleRowsAndOneDrawnPower)
     stage->currentWave = 21; // the wave cleared has been counted already
     stage->isBossClear = true;
     rewards->WaveRewardChance();
-    const std::vector<Data*>& offers = rewards->ShownOffers();
+    const std::vector<Data*>& offers = rewards->Panel().Offers();
     ASSERT_EQ(offers.size(), 3u);
     EXPECT_EQ(offers[0]->Type, T::AddRow);
     EXPECT_EQ(offers[1]->Type, T::StepDirection);
@@ -303,7 +303,7 @@ TEST_F(Rewards, AWonBossWave20OffersBothPurpleRowsAndOneDrawnPower)
     ASSERT_TRUE(Press("Offer1"));
     EXPECT_TRUE(enforce->addRow);
     EXPECT_EQ(Time().timeScale, 1) << "the puzzle phase's speed";
-    EXPECT_FALSE(rewards->IsOpen());
+    EXPECT_FALSE(rewards->Panel().IsOpen());
 }
 
 TEST_F(Rewards, TheReRollIsSpentOnlyWhenTheAdvertisementPays)
@@ -311,29 +311,29 @@ TEST_F(Rewards, TheReRollIsSpentOnlyWhenTheAdvertisementPays)
     Build();
     Frames(2); // the advertisement loads
     levelUp->StartRoutine(levelUp->LevelUpReward());
-    ASSERT_TRUE(levelUp->IsOpen());
-    const auto first = Offers(levelUp->ShownOffers());
+    ASSERT_TRUE(levelUp->Panel().IsOpen());
+    const auto first = Offers(levelUp->Panel().Offers());
 
     ads->showOutcomes.push_back(FakeShowOutcome::Failed);
     ASSERT_TRUE(Press("RerollButton"));
     EXPECT_FALSE(Clickable("RerollButton")) << "hidden while the advertisement shows";
     Frames(2);
     EXPECT_TRUE(Clickable("RerollButton")) << "a failed advertisement gives the re-roll back";
-    EXPECT_EQ(Offers(levelUp->ShownOffers()), first);
+    EXPECT_EQ(Offers(levelUp->Panel().Offers()), first);
 
     Frames(2); // the next advertisement loads
     ads->showOutcomes.push_back(FakeShowOutcome::Skipped);
     ASSERT_TRUE(Press("RerollButton"));
     Frames(2);
     EXPECT_TRUE(Clickable("RerollButton")) << "closed before the end: nothing paid";
-    EXPECT_EQ(Offers(levelUp->ShownOffers()), first);
+    EXPECT_EQ(Offers(levelUp->Panel().Offers()), first);
 
     Frames(2); // the next advertisement loads
     ASSERT_TRUE(Press("RerollButton"));
     Frames(3);
-    EXPECT_TRUE(levelUp->IsOpen());
-    EXPECT_NE(Offers(levelUp->ShownOffers()), first) << "a new set of three";
-    EXPECT_EQ(levelUp->ShownOffers().size(), 3u);
+    EXPECT_TRUE(levelUp->Panel().IsOpen());
+    EXPECT_NE(Offers(levelUp->Panel().Offers()), first) << "a new set of three";
+    EXPECT_EQ(levelUp->Panel().Offers().size(), 3u);
     EXPECT_FALSE(Clickable("RerollButton")) << "once per choice";
     EXPECT_EQ(Events("ad_refresh"), 3);
     EXPECT_EQ(Time().timeScale, 0);
@@ -350,7 +350,7 @@ TEST_F(Rewards, AReRollWithNoAdvertisementReadyKeepsTheButton)
     levelUp->StartRoutine(levelUp->LevelUpReward());
     ASSERT_TRUE(Press("RerollButton"));
     EXPECT_TRUE(Clickable("RerollButton"));
-    EXPECT_TRUE(levelUp->IsOpen());
+    EXPECT_TRUE(levelUp->Panel().IsOpen());
 }
 
 TEST_F(Rewards, AWaveRewardsReRollDrawsItsOwnListAgain)
@@ -362,7 +362,7 @@ TEST_F(Rewards, AWaveRewardsReRollDrawsItsOwnListAgain)
     rewards->WaveRewardChance();
     ASSERT_TRUE(Press("RerollButton"));
     Frames(3);
-    const std::vector<Data*>& offers = rewards->ShownOffers();
+    const std::vector<Data*>& offers = rewards->Panel().Offers();
     ASSERT_EQ(offers.size(), 3u);
     EXPECT_EQ(offers[0]->Type, T::AddRow);
     EXPECT_EQ(offers[1]->Type, T::StepDirection);
@@ -379,13 +379,13 @@ TEST_F(Rewards, EachBoxAndEachOfItsReRollsCountsForTheMergeBoxQuest)
     rewards->StartRoutine(rewards->EnqueueTreasure());
     EXPECT_TRUE(rewards->isOpenBox);
     Seconds(1.1f); // the shake, then the wait in real time
-    ASSERT_TRUE(rewards->IsOpen());
+    ASSERT_TRUE(rewards->Panel().IsOpen());
     EXPECT_EQ(Prefs().GetInt(SaveKeys::MergeBoxValue, 0), 1);
-    EXPECT_EQ(rewards->ShownOffers().at(0)->Grade(), UnitGrades::B) << "a silver box's first offer";
+    EXPECT_EQ(rewards->Panel().Offers().at(0)->Grade(), UnitGrades::B) << "a silver box's first offer";
     ASSERT_TRUE(Press("RerollButton"));
     Frames(3);
     EXPECT_EQ(Prefs().GetInt(SaveKeys::MergeBoxValue, 0), 2);
-    EXPECT_EQ(rewards->ShownOffers().at(0)->Grade(), UnitGrades::B);
+    EXPECT_EQ(rewards->Panel().Offers().at(0)->Grade(), UnitGrades::B);
     ASSERT_TRUE(Press("Offer1"));
     EXPECT_FALSE(rewards->isOpenBox);
 }
@@ -434,7 +434,7 @@ TEST_F(ShortCatalogue, FewerThanThreeValidPowersShowOneOrTwoCardsAndEnd)
             EXPECT_FLOAT_EQ(EnforceManager::Instance().increaseAtkDamage, damage + 5) << "the one card taken";
         }
         EXPECT_EQ(Time().timeScale, 1);
-        EXPECT_FALSE(levelUp->IsOpen());
+        EXPECT_FALSE(levelUp->Panel().IsOpen());
         for (int i = 0; i < 30; ++i)
             engine.Frame(1.0f / 60); // the panel shrinks away
     }
