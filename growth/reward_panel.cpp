@@ -11,6 +11,8 @@
 #include "platform/ui.h"
 #include "units/character_pool.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kShadeOrder = 95; // over the pause panel, under the result panels
@@ -19,6 +21,7 @@ constexpr Vec2 kPanelSize{480, 740};
 constexpr Vec2 kCardSize{440, 150};
 constexpr float kCardY[RewardPanel::kOffers] = {160, -2, -164};
 constexpr float kTextWidth = 280;
+constexpr int kTitleSize = 24;
 const TextStyle kDescStyle{.pixelSize = 18, .color = kCream, .align = TextAlign::Left};
 
 struct GradeColors
@@ -159,7 +162,7 @@ RewardPanel::RewardPanel(const std::string& name, const std::string& titleText,
         icons[static_cast<size_t>(i)] = MakeImage("Offer" + n + "Icon", card, {-145, 9}, {86, 86}, nullptr);
         _titles[static_cast<size_t>(i)] =
             MakeText("Offer" + n + "Title", "", card, {64, 44}, {kTextWidth, 34},
-                     {.pixelSize = 24,
+                     {.pixelSize = kTitleSize,
                       .color = Color::White(),
                       .outlineWidth = 2,
                       .outlineColor = kPanelInk,
@@ -190,6 +193,11 @@ void RewardPanel::Show(std::vector<Data*> shown, const std::vector<OfferCard>& c
         offers[i]->picture = CardPicture(card.grade);
         offers[i]->interactable = true;
         icons[i]->picture = card.icon;
+        // A long family power's name shrinks to fit its card.
+        _titles[i]->style.pixelSize = kTitleSize;
+        const float width = MeasureText(card.title, _titles[i]->style).x;
+        if (width > kTextWidth)
+            _titles[i]->style.pixelSize = std::max(14, static_cast<int>(kTitleSize * kTextWidth / width));
         _titles[i]->text = card.title;
         texts[i]->text = WrapText(card.text, kDescStyle, kTextWidth);
         _pips[i]->picture = GradePips(card.grade);
