@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"swipe_below", "swipe 0 -2147483648 up\n", 1}, BadLine{"tap_far", "tap 17 0\n", 1},
         BadLine{"hold_huge", "hold 0 0 1e9\n", 1}, BadLine{"pointer_huge", "pointer down 1e30 0\n", 1},
         BadLine{"autoplay_huge", "autoplay 2147483647\n", 1},
-        BadLine{"set_float_nan", "set X float nan\n", 1}),
+        BadLine{"autopick_neither_on_nor_off", "autopick yes\n", 1},
+        BadLine{"autopick_bare", "autopick\n", 1}, BadLine{"set_float_nan", "set X float nan\n", 1}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SimTest, UntilThatNeverHoldsExitsThree)

@@ -99,6 +99,23 @@ TEST_F(Flow, TheNextPuzzlePhaseHasSixMovesAfterANormalWaveAndTenAfterABossWave)
     }
 }
 
+// A box merged by the refill opens after the board is quiet: the wave is saved once its choice
+// has settled the board again, with the power in it.
+TEST_F(Flow, TheWavesSaveWaitsForAnOpenBox)
+{
+    Build();
+    Prefs().DeleteKey("unitState");
+    game->isInitWave = true;
+    rewards->isOpenBox = true;
+    spawn->onQuietBoard();
+    EXPECT_FALSE(Prefs().HasKey("unitState"));
+    EXPECT_TRUE(game->isInitWave);
+    rewards->isOpenBox = false;
+    spawn->onQuietBoard();
+    EXPECT_TRUE(Prefs().HasKey("unitState"));
+    EXPECT_FALSE(game->isInitWave);
+}
+
 TEST_F(Flow, TheWaveBeforeABossWaveShowsTheBossMarker)
 {
     Build();
