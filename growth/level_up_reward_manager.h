@@ -29,7 +29,8 @@ public:
     Routine LevelUpReward(bool reroll = false);
     Routine LevelUpChance(GradeChances chances);
     // Three draws by grade, each a valid power not yet in the list; topped up from one more full
-    // draw when that gave fewer than three, and then what there is (possibly fewer).
+    // draw with what it does not hold yet, and then what there is: fewer than three when too few
+    // powers are valid, never a card twice.
     std::vector<Data*> LevelUpList(const GradeChances& chances);
     bool IsValidOption(const Data& powerUp, const std::vector<Data*>& levelUpDataList) const;
     // The deck holds a unit of that family.
