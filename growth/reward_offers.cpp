@@ -103,10 +103,14 @@ std::string OfferText(Data& data, std::optional<UnitGroups> family)
 {
     std::string text = data.Desc;
     // Shortest general form, as the values are whole numbers: 15, not 15.000000.
-    std::ostringstream value;
-    value << data.Property().at(0);
-    ReplaceAll(text, "{p}", value.str());
-    ReplaceAll(text, "{nextStage}", std::to_string(EnforceManager::Instance().highLevelCharacterCount));
+    const int value = data.Property().at(0);
+    std::ostringstream shown;
+    shown << value;
+    ReplaceAll(text, "{p}", shown.str());
+    // The units kept once this offer is taken.
+    const int kept =
+        EnforceManager::Instance().highLevelCharacterCount + (data.Type == PowerTypes::NextStage ? value : 0);
+    ReplaceAll(text, "{nextStage}", std::to_string(kept));
     if (family)
         if (auto it = LevelUpDict().find(*family); it != LevelUpDict().end())
         {

@@ -57,7 +57,7 @@ struct RewardHooks
 const std::map<UnitGroups, std::pair<std::string, std::string>>& LevelUpDict();
 
 // The entry's description as an offer shows it: "{p}" its drawn value (drawn now if not yet),
-// "{nextStage}" the units kept after a boss, a family's name and item for a power of a deck
+// "{nextStage}" the units kept after a boss once it is taken, a family's name and item for a power of a deck
 // unit, "||" a line break.
 std::string OfferText(Data& data, std::optional<UnitGroups> family = std::nullopt);
 // A short title from the type's name: "GroupAtkSpeed2" -> "Group Atk Speed".

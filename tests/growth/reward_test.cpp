@@ -82,6 +82,31 @@ TEST(RewardDraws, ABoxsChancesAndFirstOfferGoByItsLevelAndTheUnbeatenBoss)
     }
 }
 
+TEST(RewardTexts, AnOffersTextShowsItsNumbersNamesAndLineBreaks)
+{
+    struct Case
+    {
+        PowerTypes type;
+        const char* desc;
+        int value;
+        std::optional<UnitGroups> family;
+        const char* shown;
+    } cases[] = {
+        {T::GroupDamage2, "All units deal {p}% more damage", 10, std::nullopt,
+         "All units deal 10% more damage"},
+        {T::NextStage, "Keep {p} more||{nextStage} in all", 2, std::nullopt, "Keep 2 more\n8 in all"},
+        {T::LevelUpPattern, "{0level_unit_N}: new {unit_N} start at 2", 1, UnitGroups::Fishman,
+         "Net: new Fishman start at 2"},
+        {T::GroupLevelUp, "Level-1 {unit_N} level up", 0, std::nullopt, "Level-1 {unit_N} level up"},
+    };
+    for (const Case& c : cases)
+    {
+        GreenData data(UnitGroups::None, 1, 1, c.type, nullptr, c.desc, "", {c.value});
+        EXPECT_EQ(OfferText(data, c.family), c.shown) << c.desc;
+        EXPECT_EQ(data.ChosenProperty, c.value) << "drawn for the offer";
+    }
+}
+
 const std::vector<UnitGroups> kRewardDeck{UnitGroups::Octopus, UnitGroups::Ogre, UnitGroups::DeathChiller,
                                           UnitGroups::Fishman};
 
