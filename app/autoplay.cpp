@@ -9,6 +9,8 @@
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_base.h"
 #include "enemies/enemy_pool.h"
+#include "growth/power_art.h"
+#include "growth/reward_offers.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "units/character_base.h"
@@ -132,6 +134,26 @@ AutoBoard ReadAutoBoard()
                 board[size_t(x)][size_t(y)] = {int(unit->unitGroup), unit->unitPuzzleLevel,
                                                unit->MaxPuzzleLevel()};
     return board;
+}
+
+int ChooseOffer(const std::vector<AutoOffer>& offers)
+{
+    auto score = [](const AutoOffer& o)
+    {
+        if (IsGroupPower(o.type))
+            return 1000 + o.value;
+        if (static_cast<int>(o.type) >= kFirstFamilyPower)
+        {
+            PowerKind kind = FamilyPowerKind(o.type);
+            return kind == PowerKind::Damage || kind == PowerKind::Speed ? 500 : 0;
+        }
+        return 0;
+    };
+    int best = 0;
+    for (int i = 1; i < static_cast<int>(offers.size()); ++i)
+        if (score(offers[static_cast<size_t>(i)]) > score(offers[static_cast<size_t>(best)]))
+            best = i;
+    return best;
 }
 
 std::optional<AutoMove> ChooseMove(const AutoBoard& board, bool diagonal)

@@ -2,6 +2,8 @@
 // The sim's own player: picks a swipe for the puzzle phase from the board as it stands, and writes
 // one summary line per wave of the battles it lets run.
 
+#include "core/power_types.h"
+
 #include <iosfwd>
 #include <map>
 #include <optional>
@@ -32,6 +34,18 @@ AutoBoard ReadAutoBoard();
 // merges, a level 1 unit swiped off the edge, else a swap that sets up a pair, else the weakest
 // edge unit swiped off. Nothing when the board is empty.
 std::optional<AutoMove> ChooseMove(const AutoBoard& board, bool diagonal);
+
+// What the chooser sees of an offer: its power and drawn value.
+struct AutoOffer
+{
+    PowerTypes type;
+    int value = 0;
+};
+
+// The offer a sensible player takes (its index): damage and attack speed for the whole deck first,
+// the larger first, then the deck's family powers that raise damage or speed, then the rest in
+// the order shown. 0 when there is none.
+int ChooseOffer(const std::vector<AutoOffer>& offers);
 
 // Watches the battle frame by frame and prints "wave N castle H/M killed K damage Family=D ..."
 // when each battle phase ends.

@@ -24,6 +24,7 @@
 #include "growth/common_reward_manager.h"
 #include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
+#include "growth/level_up_reward_manager.h"
 #include "lobby/bottom_menu.h"
 #include "lobby/collection_icon.h"
 #include "lobby/collection_info_panel.h"
@@ -240,6 +241,40 @@ json Exp()
             {"point", exp->expPoint},
             {"threshold", exp->levelUpPoint},
             {"rewards", exp->levelUpRewards}};
+}
+
+// The offers of the open reward panel (the level-up choice, a box or the wave reward); null with none.
+const std::vector<Data*>* OpenOffers()
+{
+    if (LevelUpRewardManager* levelUp = LevelUpRewardManager::Instance; levelUp && levelUp->Panel().IsOpen())
+        return &levelUp->Panel().Offers();
+    if (CommonRewardManager* common = CommonRewardManager::Instance; common && common->Panel().IsOpen())
+        return &common->Panel().Offers();
+    return nullptr;
+}
+
+json Offers()
+{
+    json offers = json::array();
+    if (const std::vector<Data*>* shown = OpenOffers())
+        for (const Data* d : *shown)
+            offers.push_back({{"type", PowerTypeName(d->Type)},
+                              {"code", d->Code},
+                              {"grade", std::string(1, "GBP"[static_cast<int>(d->Grade())])},
+                              {"value", d->ChosenProperty ? json(*d->ChosenProperty) : json(nullptr)}});
+    return offers;
+}
+
+// The offer the autoplay takes, pressed as a player would; false with no offer open.
+bool PickOffer(Ui& ui)
+{
+    const std::vector<Data*>* shown = OpenOffers();
+    if (!shown || shown->empty())
+        return false;
+    std::vector<AutoOffer> offers;
+    for (const Data* d : *shown)
+        offers.push_back({d->Type, d->ChosenProperty.value_or(0)});
+    return ui.PressButton("Offer" + std::to_string(ChooseOffer(offers) + 1));
 }
 
 // The powers of this battle: the general fields away from their defaults, and each family's
@@ -482,6 +517,10 @@ std::optional<std::string> Validate(const Command& c)
         return count(1) && w[1].size() == 1 && w[1][0] >= 'A' && w[1][0] <= 'Z'
                    ? std::nullopt
                    : std::optional<std::string>("key takes one capital letter");
+    if (verb == "autopick")
+        return count(1) && (w[1] == "on" || w[1] == "off")
+                   ? std::nullopt
+                   : std::optional<std::string>("autopick takes on|off");
     if (verb == "autoplay")
         return count(0) || (count(1) && IntIn(w[1], 1, kMaxWaves))
                    ? std::nullopt
@@ -556,6 +595,8 @@ private:
             _engine.Frame(kStep);
             if (_summary)
                 _summary->Watch();
+            if (_autopick)
+                PickOffer(_engine.ui());
         }
     }
 
@@ -618,6 +659,11 @@ private:
                 if (!_engine.ui().PressButton("ContinueButton"))
                     _engine.ui().PressButton("StartButton");
                 panels = ui.ShownPanels(); // the press may have opened one
+            }
+            if (PickOffer(_engine.ui()))
+            {
+                Step(1);
+                continue;
             }
             if (Idle(panels))
                 if (auto move = ChooseMove(ReadAutoBoard(), EnforceManager::Instance().diagonalMovement))
@@ -789,6 +835,8 @@ private:
             _backend.PressKey(w[1][0]);
             Step(1);
         }
+        else if (verb == "autopick")
+            _autopick = w[1] == "on";
         else if (verb == "autoplay")
             return Autoplay(c);
         return SimOk;
@@ -925,6 +973,7 @@ private:
         d["enemies"] = Enemies();
         d["attacks"] = Attacks();
         d["powers"] = Powers();
+        d["offers"] = Offers();
         d["camera"] = CameraState(_engine.camera());
         BackGroundManager* background = BackGroundManager::Instance;
         d["backdrop"] = background ? json(background->index) : json(nullptr);
@@ -970,6 +1019,8 @@ private:
     std::ostream& _out;
     PointerSample _pointer;
     WaveSummary* _summary = nullptr;
+    // Every offer panel taken as the autoplay would, in the frame it shows.
+    bool _autopick = false;
 };
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "fight/fx_manager.h"
 #include "growth/common_reward_manager.h"
 #include "growth/exp_manager.h"
+#include "growth/level_up_reward_manager.h"
 
 namespace
 {
@@ -40,7 +41,10 @@ void ConnectGame(GameManager* game)
         spawn->onMovesSpent = [game] { return game->Count0Call(); };
         spawn->onQuietBoard = [game]
         {
-            if (!game->isInitWave)
+            // A box whose choice is open settles the board again once taken: that board is saved,
+            // with the power.
+            if (!game->isInitWave ||
+                (CommonRewardManager::Instance && CommonRewardManager::Instance->isOpenBox))
                 return;
             game->isInitWave = false;
             game->SaveWaveSnapshot();
@@ -68,6 +72,42 @@ void ConnectRewards(CommonRewardManager* rewards)
         match->onTreasureMerged.AddListener([rewards](CharacterBase* treasure)
                                             { rewards->PendingTreasure.push_back(treasure); });
     }
+}
+
+RewardHooks RewardHooksFor(GameManager* game)
+{
+    RewardHooks hooks;
+    hooks.stage = []() -> std::optional<RewardStage>
+    {
+        StageManager* stage = StageManager::Instance;
+        if (!stage)
+            return std::nullopt;
+        return RewardStage{.latestStage = stage->latestStage,
+                           .currentWave = stage->currentWave,
+                           .maxWaveCount = stage->MaxWave(),
+                           .isBossClear = stage->isBossClear};
+    };
+    if (game)
+        hooks.gameSpeed = [game] { game->GameSpeed(); };
+    return hooks;
+}
+
+// A re-roll's advertisement: the grant draws anew, a miss gives the button back. The dispatcher
+// outlives the scene, so both reach the manager through its Instance.
+template <class Manager> void ConnectReroll(AdsManager* ads, ButtonType purpose, void (Manager::*grant)())
+{
+    ads->SetGrant(purpose,
+                  [grant]
+                  {
+                      if (Manager::Instance)
+                          (Manager::Instance->*grant)();
+                  });
+    ads->SetMissed(purpose,
+                   []
+                   {
+                       if (Manager::Instance)
+                           Manager::Instance->Panel().RerollMissed();
+                   });
 }
 
 void ConnectStage(StageManager* stage)
@@ -113,11 +153,20 @@ void ConnectCastle(CastleManager* castle)
 void ConnectBattleManagers()
 {
     if (AdsManager* ads = AdsManager::Instance)
+    {
         ads->SetGrant(ButtonType::Retry, [] { CountdownScript::Retry(); });
+        ConnectReroll(ads, ButtonType::LevelUp, &LevelUpRewardManager::ReRoll);
+        ConnectReroll(ads, ButtonType::Common, &CommonRewardManager::ReEnqueueTreasure);
+    }
     if (GameManager* game = GameManager::Instance)
         ConnectGame(game);
     if (CommonRewardManager* rewards = CommonRewardManager::Instance)
+    {
         ConnectRewards(rewards);
+        rewards->hooks = RewardHooksFor(GameManager::Instance);
+    }
+    if (LevelUpRewardManager* levelUp = LevelUpRewardManager::Instance)
+        levelUp->hooks = RewardHooksFor(GameManager::Instance);
     if (StageManager* stage = StageManager::Instance)
         ConnectStage(stage);
     if (EnemyPool* pool = EnemyPool::Instance)

@@ -30,6 +30,7 @@
 #include "growth/common_reward_manager.h"
 #include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
+#include "growth/level_up_reward_manager.h"
 #include "growth/power_type_manager.h"
 #include "platform/art.h"
 #include "platform/engine.h"
@@ -183,7 +184,8 @@ void BuildBattleScene(const BattleSceneOptions& options)
     Instantiate<EnforceManager>();
     Instantiate<EnforcePowers>();
     if (options.rewards)
-        Instantiate<CommonRewardManager>();
+        game->commonRewardPanel = Instantiate<CommonRewardManager>()->Panel().root;
+    game->levelUpRewardPanel = Instantiate<LevelUpRewardManager>()->Panel().root;
     auto* characters = Instantiate<CharacterManager>();
     if (options.deck.empty())
     {

@@ -17,6 +17,7 @@
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
 #include "fight/atk_manager.h"
+#include "growth/common_reward_manager.h"
 #include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
 #include "platform/analytics.h"
@@ -165,7 +166,8 @@ Routine GameManager::ContinueOrLose()
             SetWaveMoves(kBossWaveMoves);
             if (bossArea)
                 bossArea->SetActive(false);
-            // The wave reward comes with the treasure rewards.
+            if (CommonRewardManager::Instance)
+                CommonRewardManager::Instance->WaveRewardChance();
             co_await WaitForPanelToClose();
             co_await SpawnManager::Instance->BossStageClearRule();
             co_await InitializeWave();
@@ -216,7 +218,8 @@ void GameManager::SaveWaveSnapshot()
 Routine GameManager::WaitForPanelToClose()
 {
     isPanelClosed = false;
-    while (commonRewardPanel && commonRewardPanel->ActiveSelf())
+    auto shown = [](const GameObject* panel) { return panel && panel->ActiveSelf(); };
+    while (shown(commonRewardPanel) || shown(levelUpRewardPanel))
         co_await NextFrame();
     isPanelClosed = true;
     co_await NextFrame();
@@ -268,9 +271,11 @@ Routine GameManager::InitializeWave()
     StageManager* stage = StageManager::Instance;
     if (stage && IsBossWave(stage->currentWave))
         PrepareBossWave();
-    // Until the wave reward exists (and on stage 1, which has none) nothing else refills the
-    // board after a boss wave, and isInitWave would stay set for good: every wave queues it here.
-    SpawnManager::Instance->AddToQueue(SpawnManager::Instance->PositionUpCharacterObject());
+    // After a boss wave the wave reward's choice has queued the refill; stage 1 has no wave reward.
+    const bool rewardRefills =
+        stage && stage->isBossClear && stage->latestStage != 1 && CommonRewardManager::Instance;
+    if (!rewardRefills)
+        SpawnManager::Instance->AddToQueue(SpawnManager::Instance->PositionUpCharacterObject());
     if (stage)
         stage->isBossClear = false;
 }

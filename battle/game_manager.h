@@ -33,6 +33,9 @@ public:
     // On the speed button: shown in the puzzle phase while double speed waits for the battle.
     GameObject* nextSpeedNote = nullptr;
     GameObject* commonRewardPanel = nullptr;
+    // The level-up choice's panel: a wave's save waits for it too, so a choice made after the wave
+    // ended is in it.
+    GameObject* levelUpRewardPanel = nullptr;
     bool isPanelClosed = true;
 
     // Started once before the first frame: the grid, then a fresh or the saved battle.

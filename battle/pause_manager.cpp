@@ -146,17 +146,6 @@ int GradeIndex(std::string_view grade)
     }
 }
 
-// The deck's unit of that family: the first pooled copy, which knows its collection level.
-CharacterBase* DeckUnit(UnitGroups family)
-{
-    if (!CharacterPool::Instance)
-        return nullptr;
-    for (CharacterBase* unit : CharacterPool::Instance->pooledCharacters)
-        if (unit->unitGroup == family)
-            return unit;
-    return nullptr;
-}
-
 // Where a grid's tiles go; its first tile sits at its centre.
 Widget* MakeGrid(const std::string& name, GameObject* parent, Vec2 at)
 {
@@ -443,7 +432,7 @@ void PauseManager::UnitSkillView()
     const std::vector<UnitGroups>& deck = EnforceManager::Instance().characterList;
     for (std::size_t i = 0; i < 4; ++i)
     {
-        CharacterBase* unit = i < deck.size() ? DeckUnit(deck[i]) : nullptr;
+        CharacterBase* unit = i < deck.size() ? CharacterPool::DeckUnit(deck[i]) : nullptr;
         GameObject* row = unitBack[i]->Parent();
         row->SetActive(unit != nullptr);
         if (!unit)

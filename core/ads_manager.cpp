@@ -164,7 +164,7 @@ void AdsManager::OnClosed(AdFormat format)
 void AdsManager::EndRewarded()
 {
     if (!_rewardEarned)
-        onRewardMissed.Invoke(ButtonTypes);
+        Missed();
     _rewardEarned = false;
     ButtonTypes = ButtonType::None;
 }
@@ -198,6 +198,18 @@ void AdsManager::Load(AdFormat format)
 void AdsManager::SetGrant(ButtonType purpose, std::function<void()> grant)
 {
     _grants[static_cast<int>(purpose)] = std::move(grant);
+}
+
+void AdsManager::SetMissed(ButtonType purpose, std::function<void()> missed)
+{
+    _missed[static_cast<int>(purpose)] = std::move(missed);
+}
+
+void AdsManager::Missed()
+{
+    if (const std::function<void()>& missed = _missed[static_cast<int>(ButtonTypes)])
+        missed();
+    onRewardMissed.Invoke(ButtonTypes);
 }
 
 bool AdsManager::ShowRewardedAd(ButtonType purpose)

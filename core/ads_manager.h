@@ -54,6 +54,9 @@ public:
     // What a paid-out advertisement of this purpose grants. Grants outlive the scene that sets
     // them, so they reach that scene's managers through their Instance (gone: nothing happens).
     void SetGrant(ButtonType purpose, std::function<void()> grant);
+    // What a screen does when an advertisement of this purpose paid nothing (before onRewardMissed);
+    // replaced like a grant, so a scene built again does not add a second one.
+    void SetMissed(ButtonType purpose, std::function<void()> missed);
     // Records the purpose and shows the loaded rewarded advertisement (logging the purpose's
     // analytics event, if it has one); logs "Ad not ready" and returns false when none is ready
     // (nothing will be granted then).
@@ -85,7 +88,9 @@ private:
     void OnShowFailed(AdFormat format, const std::string& error);
     void OnClosed(AdFormat format);
     void EndRewarded();
+    void Missed();
 
     std::array<std::function<void()>, kButtonTypeCount> _grants;
+    std::array<std::function<void()>, kButtonTypeCount> _missed;
     bool _rewardEarned = false;
 };

@@ -88,6 +88,7 @@ inline constexpr std::string_view KillEnemyValue = "KillEnemyValue";
 inline constexpr std::string_view KillBossValue = "KillBossValue";
 inline constexpr std::string_view VictoryValue = "VictoryValue";
 inline constexpr std::string_view UseCoinValue = "UseCoinValue";
+inline constexpr std::string_view MergeBoxValue = "MergeBoxValue"; // boxes opened, re-rolls included
 
 // The demo scene's counts (missing: 0).
 inline constexpr std::string_view DemoLaunches = "DemoLaunches";

@@ -7,6 +7,7 @@
 #include "core/save_keys.h"
 #include "enemies/castle_manager.h"
 #include "growth/power_art.h"
+#include "growth/reward_offers.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/rng.h"
@@ -325,10 +326,11 @@ void EnforcePowers::SkillInstance(const Data& data, std::optional<float> value)
     if (type == T::LevelUpPattern)
     {
         std::optional<UnitGroups> family = DeckFamily(key, "LevelUpPattern");
-        if (family)
+        if (auto names = family ? LevelUpDict().find(*family) : LevelUpDict().end();
+            names != LevelUpDict().end())
         {
-            ReplaceAll(text, "{unit_N}", UnitGroupName(*family));
-            ReplaceAll(text, "{0level_unit_N}", UnitGroupName(*family));
+            ReplaceAll(text, "{unit_N}", names->second.first);
+            ReplaceAll(text, "{0level_unit_N}", names->second.second);
         }
         for (SkillIcon& icon : _instantiatedSkills)
             if (icon.type == type && icon.key == key)

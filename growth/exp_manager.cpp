@@ -2,6 +2,7 @@
 
 #include "core/enforce_manager.h"
 #include "core/save_keys.h"
+#include "growth/level_up_reward_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -39,13 +40,19 @@ void ExpManager::CountKill(float expPercentage)
         level += 1;
         if (level <= kLastGrowingLevel)
             levelUpPoint += kLevelUpPointStep;
-        StartRoutine(LevelUpReward());
+        levelUpRewards += 1;
+        Log::Info("level up: " + std::to_string(level));
+        if (LevelUpRewardManager* rewards = LevelUpRewardManager::Instance)
+            rewards->StartRoutine(rewards->LevelUpReward());
     }
-    // The bar slides from where it stands, down to empty after a level-up.
+    // The bar slides from where it stands, down to empty after a level-up; in real time, as the
+    // level-up's choice stops the game clock.
     ShowLevel();
     if (Slider* bar = expBar)
-        _barTween = DoFloat(
-            bar->Value(), expPoint, kBarTime, [bar](float v) { bar->SetValueWithoutNotify(v); }, bar);
+        _barTween =
+            DoFloat(
+                bar->Value(), expPoint, kBarTime, [bar](float v) { bar->SetValueWithoutNotify(v); }, bar)
+                .SetRealTime();
 }
 
 void ExpManager::SaveExp() const
@@ -82,11 +89,4 @@ void ExpManager::ShowLevel()
         expBar->maxValue = float(levelUpPoint);
     if (levelText)
         levelText->text = "Lv " + std::to_string(level);
-}
-
-Routine ExpManager::LevelUpReward()
-{
-    levelUpRewards += 1;
-    Log::Info("level up: " + std::to_string(level));
-    co_return;
 }

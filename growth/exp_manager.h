@@ -24,7 +24,7 @@ public:
     float expPoint = 0;                    // collected towards the next level
     int levelUpPoint = kFirstLevelUpPoint; // needed for the next level
     int level = 0;
-    // Level-ups whose reward has been started in this scene.
+    // Level-ups in this scene, each of which started the level-up choice.
     int levelUpRewards = 0;
     // The bar and the level shown beside it, set by the battle scene.
     Slider* expBar = nullptr;
@@ -39,8 +39,6 @@ public:
     void LoadExp();
     // The bar's maximum and value and the level text as they are now, without a slide.
     void ShowBar();
-    // Stand-in until the level-up choice exists: each level-up is announced and counted.
-    Routine LevelUpReward();
 
 private:
     // The threshold and the level, the bar's value left where it stands.

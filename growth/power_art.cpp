@@ -3,8 +3,10 @@
 #include "platform/art.h"
 #include "units/unit_art.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 namespace
@@ -267,4 +269,46 @@ PictureRef GradeBackground(UnitGrades grade)
     if (!back)
         back = MakePicture(Background(grade), 120);
     return back;
+}
+
+PictureRef OpenBoxPicture(int level)
+{
+    // Bronze, silver or gold fittings, as the box's level gives them.
+    const int tier = std::clamp(level, 2, 4) - 2;
+    static std::array<PictureRef, 3> cache;
+    PictureRef& open = cache[static_cast<size_t>(tier)];
+    if (open)
+        return open;
+    const Color fitting[3] = {Color::Hex(0xc7843f), Color::Hex(0xd4dbe6), kGold};
+    const Color wood = tier == 2 ? Color::Hex(0x8e3f2c) : Color::Hex(0xa8703c);
+    const Color woodDark = Color::Lerp(wood, kInk, 0.45f);
+    Bitmap bmp(kIconPixels, kIconPixels);
+    Painter p(bmp);
+    // The light that pours out of it.
+    p.FillCircle({64, 56}, 58,
+                 Paint::Radial({64, 56}, 58, Color::Hex(0xfff2b0, 0.85f), Color::Hex(0xffd45a, 0)));
+    for (int i = 0; i < 9; ++i)
+    {
+        const float a = (200 + i * 17.5f) * std::numbers::pi_v<float> / 180;
+        p.Line({64, 58}, {64 + std::cos(a) * 60, 58 + std::sin(a) * 60}, 5, Color::Hex(0xfff6c8, 0.55f));
+    }
+    // The lid, thrown back, its inside dark.
+    p.FillPolygon({{22, 54}, {106, 54}, {98, 22}, {30, 22}},
+                  Paint::Linear({0, 22}, {0, 54}, Color::Lerp(woodDark, kInk, 0.4f), woodDark));
+    p.FillRect({26, 20, 76, 6}, fitting[tier]);
+    // What shines inside.
+    for (Vec2 c : {Vec2{44, 56}, Vec2{58, 52}, Vec2{72, 55}, Vec2{86, 57}, Vec2{52, 60}, Vec2{78, 61}})
+        p.FillCircle(
+            c, 7, Paint::Linear({c.x, c.y - 7}, {c.x, c.y + 7}, Color::Hex(0xfff1a0), Color::Hex(0xd9971e)));
+    // The body.
+    p.FillRoundRect({17, 60, 94, 46}, 6,
+                    Paint::Linear({0, 60}, {0, 106}, Color::Lerp(wood, Color::White(), 0.15f), woodDark));
+    p.FillRect({17, 60, 94, 7}, fitting[tier]);
+    for (float x : {30.0f, 90.0f})
+        p.FillRect({x, 60, 8, 46}, fitting[tier]);
+    p.FillRoundRect({56, 68, 16, 18}, 3, fitting[tier]);
+    p.FillCircle({64, 75}, 3, kInk);
+    Outline(bmp, 3, kInk);
+    open = MakePicture(std::move(bmp), static_cast<float>(kUnitPixels));
+    return open;
 }

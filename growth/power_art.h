@@ -9,6 +9,9 @@
 
 PictureRef PowerIcon(PowerTypes type);
 PictureRef GradeBackground(UnitGrades grade);
+// A treasure box thrown open, its fittings bronze (level 2 and below), silver (3) or gold (4 and up);
+// one tile across, as the board's pieces are.
+PictureRef OpenBoxPicture(int level);
 
 // What a family power does, read from its name; the mark on its icon shows it.
 enum class PowerKind

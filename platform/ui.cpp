@@ -521,6 +521,18 @@ Text* MakeText(const std::string& name, const std::string& text, GameObject* par
     return widget;
 }
 
+Image* MakeImage(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, PictureRef picture)
+{
+    auto* image = Instantiate<Image>(name);
+    if (parent)
+        image->SetParent(parent);
+    image->localPosition = {at.x, at.y, 0};
+    image->size = size;
+    image->picture = std::move(picture);
+    image->raycastTarget = false;
+    return image;
+}
+
 Button* MakeButton(const std::string& name, const std::string& caption, GameObject* parent, Vec2 at,
                    Vec2 size, Color color, const TextStyle& label)
 {
@@ -534,14 +546,3 @@ Button* MakeButton(const std::string& name, const std::string& caption, GameObje
     return button;
 }
 
-Image* MakeImage(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, PictureRef picture)
-{
-    auto* image = Instantiate<Image>(name);
-    if (parent)
-        image->SetParent(parent);
-    image->localPosition = {at.x, at.y, 0};
-    image->size = size;
-    image->picture = std::move(picture);
-    image->raycastTarget = false;
-    return image;
-}

@@ -72,6 +72,16 @@ std::vector<CharacterBase*> CharacterPool::NotUsePoolCharacterList()
     return drawn;
 }
 
+CharacterBase* CharacterPool::DeckUnit(UnitGroups family)
+{
+    if (!Instance)
+        return nullptr;
+    for (CharacterBase* unit : Instance->pooledCharacters)
+        if (unit->unitGroup == family)
+            return unit;
+    return nullptr;
+}
+
 void CharacterPool::ReturnToPool(GameObject* obj)
 {
     if (!obj)

@@ -39,4 +39,7 @@ public:
     std::vector<CharacterBase*> NotUsePoolCharacterList();
     // Shrinks the unit to 0.3 over 0.3 s, then resets it to level 1 and hides it.
     static void ReturnToPool(GameObject* obj);
+    // The deck's unit of that family: the first pooled copy, which knows its collection level and
+    // its pictures. Null without a pool or a copy.
+    static CharacterBase* DeckUnit(UnitGroups family);
 };

@@ -78,14 +78,15 @@ TEST_F(BattleScenario, AWaveMarchesOnTheCastleAndEndsWithSixMovesAndASave)
 TEST_F(BattleScenario, AStoppedBattleResumesAtTheNextWave)
 {
     RunResult first =
-        Run(Setup(QuietBoard(), 1) + "swipe 0 3 left\nuntil battle 30\nuntil idle 40\n", SaveArg(dir));
+        Run("autopick on\n" + Setup(QuietBoard(), 1) + "swipe 0 3 left\nuntil battle 30\nuntil idle 40\n",
+            SaveArg(dir));
     ASSERT_EQ(first.exitCode, 0) << first.err;
     // The second wave: start it with one move to keep the run short, and a castle that outlasts
     // the march (units do not fight yet).
-    RunResult second = Run(
-        "set moveCount int 1\nset castleHP float 5000\nload StageScene\nuntil idle 30\nswipe 0 3 left\nuntil "
-        "battle 30\nuntil idle 60\ndump\n",
-        SaveArg(dir));
+    RunResult second = Run("autopick on\nset moveCount int 1\nset castleHP float 5000\nload "
+                           "StageScene\nuntil idle 30\nswipe 0 3 left\nuntil "
+                           "battle 30\nuntil idle 60\ndump\n",
+                           SaveArg(dir));
     ASSERT_EQ(second.exitCode, 0) << second.err;
     const json& stopped = second.dumps.at(0);
     EXPECT_EQ(stopped["wave"], 3);

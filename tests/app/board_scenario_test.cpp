@@ -61,11 +61,12 @@ TEST_F(BoardScenario, AFreshBattleFillsAQuietFullBoardOfDeckFamilies)
 
 TEST_F(BoardScenario, SameSeedSameBoard)
 {
-    RunResult a = Run("until idle 30\nswipe 2 2 up\nuntil idle 30\ndump\n", "--seed 9");
-    RunResult b = Run("until idle 30\nswipe 2 2 up\nuntil idle 30\ndump\n", "--seed 9");
+    // A box merged on the way is taken as the autoplay would take it.
+    RunResult a = Run("autopick on\nuntil idle 30\nswipe 2 2 up\nuntil idle 30\ndump\n", "--seed 9");
+    RunResult b = Run("autopick on\nuntil idle 30\nswipe 2 2 up\nuntil idle 30\ndump\n", "--seed 9");
     ASSERT_EQ(a.exitCode, 0) << a.err;
     EXPECT_EQ(a.dumps.at(0)["board"], b.dumps.at(0)["board"]);
-    RunResult c = Run("until idle 30\ndump\n", "--seed 10");
+    RunResult c = Run("autopick on\nuntil idle 30\ndump\n", "--seed 10");
     EXPECT_NE(a.dumps.at(0)["board"], c.dumps.at(0)["board"]);
 }
 
@@ -120,8 +121,13 @@ TEST_P(BoardMerge, SwipeGivesTheExpectedBoard)
     Board board = QuietBoard();
     for (const auto& [at, cell] : c.placed)
         board[at] = cell;
-    RunResult r = Run(Setup(board) + "dump\nswipe " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
-                      c.direction + "\nuntil idle 30\ndump\n");
+    // A merged treasure piece opens as a box once the board is quiet: the board is read then.
+    const bool box =
+        std::any_of(c.expected.begin(), c.expected.end(),
+                    [](const auto& e) { return e.second.family == "None" && e.second.level >= 2; });
+    RunResult r =
+        Run(Setup(board) + "dump\nswipe " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
+            c.direction + (box ? "\nuntil panel CommonRewardPanel 30\ndump\n" : "\nuntil idle 30\ndump\n"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 2u);
     EXPECT_EQ(r.dumps[0]["board"].size(), 36u) << "the prepared board must be quiet";
@@ -292,7 +298,8 @@ TEST_F(BoardScenario, SpentMovesStartTheBattleAndTheNextBoardIsSavedAndRestored)
 TEST_F(BoardScenario, SettledBoardScreenshotMatchesTheGolden)
 {
     fs::path shot = dir / "board.png";
-    RunResult r = Run("until idle 30\nscreenshot " + shot.string() + "\n", "--seed 3");
+    // The first settle merges a box on this seed: it is opened and taken, and the board settles again.
+    RunResult r = Run("autopick on\nuntil idle 30\nscreenshot " + shot.string() + "\n", "--seed 3");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ExpectMatchesGolden(shot, "settled_board");
 }

@@ -14,7 +14,7 @@ using GrowthScenario = Scenario;
 // Wave 1 of stage 1 brings four enemies; resumed at 2 of 5, the third kill raises the level.
 TEST_F(GrowthScenario, KillsDuringAWaveRaiseTheBarAndTheLevel)
 {
-    RunResult r = Run("set inGameLevel int 0\nset levelUpPoint int 5\nset expPoint float 2\n" +
+    RunResult r = Run("autopick on\nset inGameLevel int 0\nset levelUpPoint int 5\nset expPoint float 2\n" +
                       Setup(QuietBoard(3), 1) +
                       "dump\nswipe 0 3 left\nuntil battle 30\nseconds 5\ndump\nuntil idle 60\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -123,16 +123,18 @@ TEST_F(PowersScenario, BadGrantsAreRefusedWithTheirLine)
     EXPECT_EQ(Run("grant Slow\n").exitCode, 2) << "no battle, nothing to grant to";
 }
 
-TEST_F(PowersScenario, AutoplayWithPowersClearsAStageTheBareDeckLoses)
+// The autoplay takes its level-up and box offers too, which clear stage 2 on their own; stage 4
+// shows what the granted powers add.
+TEST_F(PowersScenario, AutoplayWithPowersGoesFarBeyondTheBareDeck)
 {
-    const std::string start = "set LatestStage int 2\nload StageScene\nuntil idle 30\n";
+    const std::string start = "set LatestStage int 4\nload StageScene\nautopick on\nuntil idle 30\n";
     std::string grants;
     for (int i = 0; i < 5; ++i)
         grants += "grant GroupDamage3 20\n";
     for (int i = 0; i < 4; ++i)
         grants += "grant Slow\ngrant CastleMaxHp\n";
     grants += "grant GroupAtkSpeed3 15\ngrant GroupAtkSpeed3 15\ngrant CastleRecovery\ngrant StepLimit\n";
-    EXPECT_EQ(Outcome(start + "autoplay\n", 1), "stage 2 lost at wave 8");
-    EXPECT_EQ(Outcome(start + grants + "autoplay\n", 1), "stage 2 cleared");
+    EXPECT_EQ(Outcome(start + "autoplay\n", 1), "stage 4 lost at wave 4");
+    EXPECT_EQ(Outcome(start + grants + "autoplay\n", 1), "stage 4 lost at wave 18");
 }
 } // namespace

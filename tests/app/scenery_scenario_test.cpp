@@ -24,7 +24,7 @@ void ExpectCamera(const json& dump, float size)
 
 TEST_F(SceneryScenario, TheCameraPullsBackForTheWaveAndStaysOverTheFieldAfterIt)
 {
-    RunResult r = Run("set LatestStage int 2\n" + Setup(QuietBoard(), 1) +
+    RunResult r = Run("autopick on\nset LatestStage int 2\n" + Setup(QuietBoard(), 1) +
                           "dump\nswipe 0 3 left\nuntil battle 30\nseconds 1.5\ndump\nuntil puzzle 120\n"
                           "seconds 2\ndump\n",
                       "--seed 5");

@@ -57,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(Battle, ScreensGolden,
                              Screen{"lose_panel_offer_over", "", 1, 100, "until lost 60\nseconds 11\n"},
                              // The first enemies enter: their card over the castle, the counters and
                              // buttons free.
-                             Screen{"wave_intro_card", "", 2, 1000, "seconds 1.5\n"}),
+                             Screen{"wave_intro_card", "", 2, 1000, "seconds 1.5\n"},
+                             // The first kill raised the level: the choice of three powers over the
+                             // stopped battle.
+                             Screen{"level_up_panel", "set levelUpPoint int 5\nset expPoint float 4\n", 3,
+                                    1000, "until panel LevelUpRewardPanel 60\nseconds 0.5\n"}),
                          [](const auto& testCase) { return std::string(testCase.param.golden); });
 
 // How a picture looks to a player lacking one kind of cone: a colour-matrix pass in linear light

@@ -94,6 +94,11 @@ TEST_F(Flow, TheNextPuzzlePhaseHasSixMovesAfterANormalWaveAndTenAfterABossWave)
         EnforceManager::Instance().permanentIncreaseMovementCount = c.permanent;
         stage->isBossClear = c.bossClear;
         EndWave();
+        // A won boss wave first offers the wave reward; its choice refills the board.
+        if (c.bossClear)
+        {
+            ASSERT_TRUE(Press("Offer1"));
+        }
         ASSERT_GT(Settle(), 0);
         EXPECT_EQ(counter->TotalMoveCount, c.moves);
         EXPECT_EQ(Prefs().GetInt("moveCount", -1), c.moves - c.permanent);
@@ -102,6 +107,23 @@ TEST_F(Flow, TheNextPuzzlePhaseHasSixMovesAfterANormalWaveAndTenAfterABossWave)
         EXPECT_FALSE(game->isInitWave);
         EXPECT_TRUE(Prefs().HasKey("unitState"));
     }
+}
+
+// A box merged by the refill opens after the board is quiet: the wave is saved once its choice
+// has settled the board again, with the power in it.
+TEST_F(Flow, TheWavesSaveWaitsForAnOpenBox)
+{
+    Build();
+    Prefs().DeleteKey("unitState");
+    game->isInitWave = true;
+    rewards->isOpenBox = true;
+    spawn->onQuietBoard();
+    EXPECT_FALSE(Prefs().HasKey("unitState"));
+    EXPECT_TRUE(game->isInitWave);
+    rewards->isOpenBox = false;
+    spawn->onQuietBoard();
+    EXPECT_TRUE(Prefs().HasKey("unitState"));
+    EXPECT_FALSE(game->isInitWave);
 }
 
 TEST_F(Flow, TheWaveBeforeABossWaveShowsTheBossMarker)

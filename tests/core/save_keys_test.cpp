@@ -52,6 +52,7 @@ const std::vector<Constant> kConstants = {
     {SaveKeys::KillBossValue, "KillBossValue"},
     {SaveKeys::VictoryValue, "VictoryValue"},
     {SaveKeys::UseCoinValue, "UseCoinValue"},
+    {SaveKeys::MergeBoxValue, "MergeBoxValue"},
     {SaveKeys::DemoLaunches, "DemoLaunches"},
     {SaveKeys::DemoPresses, "DemoPresses"},
 };

@@ -270,6 +270,10 @@ TEST_F(ExpInBattle, AFreshBattleStartsAtLevelZeroWhateverWasSaved)
     KillFarmers(enemies, 6);
     game->IsBattle = true;
     game->StartRoutine(game->ContinueOrLose());
+    // The wave's save waits for the level-up's choice.
+    Frames(2);
+    EXPECT_EQ(Prefs().GetInt("inGameLevel", -1), 9) << "not saved yet";
+    ASSERT_TRUE(Press("Offer1"));
     ASSERT_GT(Settle(), 0);
     EXPECT_EQ(Prefs().GetInt("inGameLevel", -1), 1) << "saved at the wave start";
     EXPECT_EQ(Prefs().GetInt("levelUpPoint", -1), 11);
