@@ -271,11 +271,10 @@ Routine GameManager::InitializeWave()
     StageManager* stage = StageManager::Instance;
     if (stage && IsBossWave(stage->currentWave))
         PrepareBossWave();
-    // After a boss wave the wave reward's choice has queued the refill; stage 1 has no wave reward.
-    const bool rewardRefills =
-        stage && stage->isBossClear && stage->latestStage != 1 && CommonRewardManager::Instance;
-    if (!rewardRefills)
-        SpawnManager::Instance->AddToQueue(SpawnManager::Instance->PositionUpCharacterObject());
+    // Every wave queues the settle that ends with the wave's snapshot: after a boss wave the board
+    // is already refilled (by the wave reward's choice and the boss clear rule) and this settle only
+    // saves it; without it isInitWave would stay set.
+    SpawnManager::Instance->AddToQueue(SpawnManager::Instance->PositionUpCharacterObject());
     if (stage)
         stage->isBossClear = false;
 }

@@ -32,7 +32,9 @@ const std::vector<Cell> kTopRow = {{"Ogre", 5},    {"Orc", 5},  {"Skeleton", 5},
 // Wave 10 of stage 2 (20 waves) with no moves: the battle starts on the settled board at once.
 std::string BossWave()
 {
-    return "set LatestStage int 2\nset 2Stage_ProgressWave int 10\nset unitState string " +
+    // The wave reward is taken as it shows; the rule thins the board once its settle has run, and
+    // the board stays thinned (and saved so) for some 50 frames about 85 frames after the boss falls.
+    return "autopick on\nset LatestStage int 2\nset 2Stage_ProgressWave int 10\nset unitState string " +
            UnitState(StrongBoard()) +
            "\nset moveCount int 0\nset castleHP float 50000\nload StageScene\nuntil battle 30\ndump\nuntil "
            "puzzle "
@@ -76,7 +78,7 @@ struct BossScenario : Scenario
 
 TEST_F(BossScenario, AWonBossWaveKeepsTheSixStrongestInTheTopRowAndRefillsTheRest)
 {
-    RunResult r = Run(BossWave() + "frames 25\ndump\nuntil idle 60\ndump\n", SaveArg(dir));
+    RunResult r = Run(BossWave() + "frames 85\ndump\nuntil idle 60\ndump\n", SaveArg(dir));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 3u);
     EXPECT_EQ(r.dumps[0]["bossClear"], false);
@@ -106,7 +108,7 @@ TEST_F(BossScenario, AWonBossWaveKeepsTheSixStrongestInTheTopRowAndRefillsTheRes
 // which the first settle fills.
 TEST_F(BossScenario, AQuitBetweenTheRuleAndTheRefillResumesAFullThinnedBoard)
 {
-    RunResult first = Run(BossWave() + "frames 25\ndump\n", SaveArg(dir));
+    RunResult first = Run(BossWave() + "frames 85\ndump\n", SaveArg(dir));
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(first.dumps.size(), 2u);
     ASSERT_LT(first.dumps[1]["board"].size(), 36u) << "stopped after the refill";

@@ -135,6 +135,6 @@ TEST_F(PowersScenario, AutoplayWithPowersGoesFarBeyondTheBareDeck)
         grants += "grant Slow\ngrant CastleMaxHp\n";
     grants += "grant GroupAtkSpeed3 15\ngrant GroupAtkSpeed3 15\ngrant CastleRecovery\ngrant StepLimit\n";
     EXPECT_EQ(Outcome(start + "autoplay\n", 1), "stage 4 lost at wave 4");
-    EXPECT_EQ(Outcome(start + grants + "autoplay\n", 1), "stage 4 lost at wave 18");
+    EXPECT_EQ(Outcome(start + grants + "autoplay\n", 1), "stage 4 cleared");
 }
 } // namespace

@@ -60,7 +60,8 @@ struct BossClear : ::testing::Test, BattleFixture
             laid[at]->SetLevel(level);
     }
 
-    // The rule to its end, counting the units shown on every frame.
+    // The rule to its end, counting the units shown on every frame; a treasure merged by the refill
+    // is taken as it opens.
     void RunRule()
     {
         mostShown = 0;
@@ -68,6 +69,7 @@ struct BossClear : ::testing::Test, BattleFixture
         for (int i = 0; i < 6000 && rule.IsRunning(); ++i)
         {
             Frames(1);
+            Press("Offer1");
             mostShown = std::max(mostShown, pool->UsePoolCharacterList().size());
         }
         ASSERT_FALSE(rule.IsRunning());
@@ -159,7 +161,7 @@ TEST_F(BossClear, ALaterBossWaveInTheSameSceneLeavesTheBoard)
         });
     Lay();
     RunRule();
-    ASSERT_GT(Settle(), 0);
+    ASSERT_GT(Settle([this] { Press("Offer1"); }), 0);
     const auto board = BoardNow();
     const std::string saved = Prefs().GetString("unitState", "");
     RunRule();
@@ -193,10 +195,12 @@ TEST_F(BossClear, ASettleUnderWayEndsBeforeTheBoardIsThinned)
         EXPECT_LE(mostShown, 42u);
         ExpectFullBoard();
 
-        // The wave's own settle after it finds nothing to do.
+        // The wave's own settle after it finds nothing to do (once a treasure the refill merged
+        // has been opened and taken).
+        ASSERT_GT(Settle([this] { Press("Offer1"); }), 0);
         const auto board = BoardNow();
         spawn->AddToQueue(spawn->PositionUpCharacterObject());
-        ASSERT_GT(Settle(), 0);
+        ASSERT_GT(Settle([this] { Press("Offer1"); }), 0);
         EXPECT_EQ(BoardNow(), board);
     }
 }

@@ -334,7 +334,7 @@ TEST_F(Rewards, AWonBossWave20OffersBothPurpleRowsAndOneDrawnPower)
 TEST_F(Rewards, TheReRollIsSpentOnlyWhenTheAdvertisementPays)
 {
     Build();
-    Frames(2); // the advertisement loads
+    Frames(4); // the service starts, then the advertisement loads
     levelUp->StartRoutine(levelUp->LevelUpReward());
     ASSERT_TRUE(levelUp->Panel().IsOpen());
     const auto first = Offers(levelUp->Panel().Offers());
