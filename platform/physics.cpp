@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/recycling_allocator.h"
 
 #include <box2d/box2d.h>
 
@@ -80,40 +81,7 @@ struct ContactPair
     }
 };
 
-// Contacts begin and end every frame: their tree nodes are recycled instead of going back to the
-// heap, so a busy battle allocates nothing once warmed up.
-template <class T> struct RecyclingAllocator
-{
-    using value_type = T;
-    RecyclingAllocator() = default;
-    template <class U> RecyclingAllocator(const RecyclingAllocator<U>&) {}
-
-    T* allocate(std::size_t n)
-    {
-        if (n == 1 && !FreeList().empty())
-        {
-            T* p = FreeList().back();
-            FreeList().pop_back();
-            return p;
-        }
-        return static_cast<T*>(::operator new(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n)
-    {
-        if (n == 1)
-            FreeList().push_back(p);
-        else
-            ::operator delete(p);
-    }
-    static std::vector<T*>& FreeList()
-    {
-        // Never freed, and reachable to the end: nodes may outlive any world.
-        static auto* list = new std::vector<T*>;
-        return *list;
-    }
-    template <class U> bool operator==(const RecyclingAllocator<U>&) const { return true; }
-};
-
+// Contacts begin and end every frame: their tree nodes are recycled.
 using ContactSet = std::set<ContactPair, std::less<ContactPair>, RecyclingAllocator<ContactPair>>;
 
 ContactPair MakePair(Collider* x, Collider* y)
