@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -93,6 +94,60 @@ ContactPair MakePair(Collider* x, Collider* y)
         std::swap(ix, iy);
     }
     return {ix, iy, x, y};
+}
+
+// A shape as the exact overlap test sees it: the bounds of its core (a circle's centre, a box's
+// corners) and the radius around the core.
+struct Core
+{
+    b2Vec2 lower, upper;
+    float radius = 0;
+    bool exact = true; // the core is its bounds: a point, or a box that is not turned
+};
+
+Core CoreOf(const b2Shape& shape, const b2Transform& xf)
+{
+    Core core;
+    core.radius = shape.m_radius;
+    if (shape.GetType() == b2Shape::e_circle)
+    {
+        core.lower = core.upper = b2Mul(xf, static_cast<const b2CircleShape&>(shape).m_p);
+        return core;
+    }
+    const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+    core.lower = core.upper = b2Mul(xf, polygon.m_vertices[0]);
+    for (int i = 1; i < polygon.m_count; ++i)
+    {
+        const b2Vec2 v = b2Mul(xf, polygon.m_vertices[i]);
+        core.lower = b2Min(core.lower, v);
+        core.upper = b2Max(core.upper, v);
+    }
+    // Every polygon here is a box made by SetBox, axis-aligned in its body.
+    core.exact = polygon.m_count == 4 && xf.q.s == 0 && xf.q.c == 1;
+    return core;
+}
+
+// Far enough from the edge that the float error of Box2D's distance test cannot decide otherwise.
+constexpr float kClearMargin = 1e-3f;
+
+// The answer of b2TestOverlap where it is plain without it: cores clearly apart, or unturned cores
+// clearly within reach of each other. Empty near the edge, where only the exact test decides.
+std::optional<bool> ClearOverlap(const b2Shape& a, const b2Transform& xfA, const b2Shape& b,
+                                 const b2Transform& xfB)
+{
+    const Core ca = CoreOf(a, xfA), cb = CoreOf(b, xfB);
+    const float reach = ca.radius + cb.radius;
+    const float gapX = std::max(ca.lower.x - cb.upper.x, cb.lower.x - ca.upper.x);
+    const float gapY = std::max(ca.lower.y - cb.upper.y, cb.lower.y - ca.upper.y);
+    // The bounds' distance: never more than the cores' own, equal to it for exact cores; negative
+    // (how deep) where they overlap.
+    const float distance =
+        gapX > 0 || gapY > 0 ? std::hypot(std::max(gapX, 0.0f), std::max(gapY, 0.0f)) : std::max(gapX, gapY);
+    if (distance > reach + kClearMargin)
+        return false;
+    if (ca.exact && cb.exact && distance < reach - kClearMargin)
+        return true;
+    return std::nullopt;
 }
 
 // Broad-phase candidates that take part and are on the mask; only their fat boxes overlap so far.
@@ -433,8 +488,12 @@ void Physics::World::Overlapping(const b2Shape& shape, const b2Transform& xf, ui
     world.QueryAABB(&found, bounds);
     hits.clear();
     for (b2Fixture* f : candidates)
-        if (b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
+    {
+        const b2Transform& fxf = f->GetBody()->GetTransform();
+        const std::optional<bool> clear = ClearOverlap(shape, xf, *f->GetShape(), fxf);
+        if (clear ? *clear : b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, fxf))
             hits.push_back(ColliderOf(f));
+    }
     std::sort(hits.begin(), hits.end(), ByCreation);
 }
 

@@ -349,6 +349,44 @@ TEST_F(PhysicsFixture, QueriesTestTheExactShapeNotItsBox)
         EXPECT_EQ(c.query(), c.expected) << c.name;
 }
 
+// Clear cases are decided without Box2D's distance test, cases near the edge by it: both agree with
+// the shapes' geometry.
+TEST_F(PhysicsFixture, QueriesDecideNearTheEdgeAsFarFromIt)
+{
+    Circle("circle", {0, 0}, 1);
+    Box("square", {0, 5}, {2, 2});      // x from -1 to 1
+    Box("diamond", {5, 0}, {2, 2}, 45); // tip at x = 6.414
+    const struct Case
+    {
+        const char* name;
+        Vec2 at;
+        Vec2 box; // a box query of this size, or a circle query of radius box.x when box.y is 0
+        bool found;
+    } cases[] = {
+        {"box touching the square's side", {1.5f, 5}, {1, 1}, true},
+        {"box a hair clear of the square", {1.5005f, 5}, {1, 1}, false},
+        {"box clear of the square", {1.502f, 5}, {1, 1}, false},
+        {"box a little into the square", {1.498f, 5}, {1, 1}, true},
+        {"box deep in the square", {0, 5}, {0.5f, 0.5f}, true},
+        {"circle touching the circle", {1.5f, 0}, {0.5f, 0}, true},
+        {"circle a hair clear of the circle", {1.5005f, 0}, {0.5f, 0}, false},
+        {"circle clear of the circle", {1.6f, 0}, {0.5f, 0}, false},
+        {"circle a hair into the square", {0, 6.0995f}, {0.1f, 0}, true},
+        {"circle a hair clear of the square", {0, 6.1005f}, {0.1f, 0}, false},
+        {"circle over the square's corner", {1.05f, 6.05f}, {0.1f, 0}, true},
+        {"circle clear of the square's corner", {1.08f, 6.08f}, {0.1f, 0}, false},
+        {"circle clear of the diamond's tip", {6.5f, 0}, {0.05f, 0}, false},
+        {"circle at the diamond's tip", {6.44f, 0}, {0.05f, 0}, true},
+        {"circle outside the diamond's edge, inside its bounds", {5.8f, 0.8f}, {0.01f, 0}, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<Collider*> hits =
+            c.box.y == 0 ? physics.OverlapCircleAll(c.at, c.box.x) : physics.OverlapBoxAll(c.at, c.box, 0);
+        EXPECT_EQ(!hits.empty(), c.found) << c.name;
+    }
+}
+
 TEST_F(PhysicsFixture, QueriesKeepToTheLayerMask)
 {
     const int enemy = Physics::NameToLayer("Enemy");
