@@ -10,12 +10,25 @@ GameObject::GameObject(std::string name_) : name(std::move(name_)) {}
 
 GameObject::~GameObject() = default;
 
+void GameObject::Update()
+{
+    // Only an object without a handler of its own comes here; most never have one.
+    _hasUpdate = false;
+}
+
 bool GameObject::ActiveInHierarchy() const
 {
-    for (const GameObject* o = this; o; o = o->_parent)
-        if (!o->_activeSelf)
-            return false;
-    return !_destroyed;
+    return _shownChain && !_destroyed;
+}
+
+void GameObject::RefreshShownChain()
+{
+    const bool shown = _activeSelf && (!_parent || _parent->_shownChain);
+    if (shown == _shownChain)
+        return; // the children follow from it, so they are right already
+    _shownChain = shown;
+    for (GameObject* child : _children)
+        child->RefreshShownChain();
 }
 
 bool GameObject::SurvivesSceneLoad() const
@@ -32,6 +45,7 @@ void GameObject::SetActive(bool active)
         return;
     bool wasActive = ActiveInHierarchy();
     _activeSelf = active;
+    RefreshShownChain();
     PropagateActive(wasActive);
 }
 
@@ -75,6 +89,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld)
     _parent = parent;
     if (_parent)
         _parent->_children.push_back(this);
+    RefreshShownChain();
     if (keepWorld)
     {
         SetPosition(worldPos);
@@ -104,7 +119,10 @@ Vec2 GameObject::LocalToWorld(Vec2 local) const
     {
         p = {p.x * o->localScale.x, p.y * o->localScale.y};
         float r = o->localRotation * kDegToRad;
-        float c = std::cos(r), s = std::sin(r);
+        // Most objects are not turned: cos and sin of a zero angle (of either sign) without the call.
+        float c = 1, s = r;
+        if (r != 0)
+            c = std::cos(r), s = std::sin(r);
         p = {p.x * c - p.y * s, p.x * s + p.y * c};
         p += o->localPosition.xy();
     }
@@ -240,7 +258,7 @@ void ObjectWorld::UpdateAll()
     for (std::size_t i = 0; i < count; ++i)
     {
         GameObject* o = _order[i];
-        if (o->ActiveInHierarchy())
+        if (o->_hasUpdate && o->ActiveInHierarchy())
             o->Update();
     }
 }
@@ -257,6 +275,7 @@ void ObjectWorld::FlushDestroyed()
             auto& siblings = o->_parent->_children;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
             o->_parent = nullptr;
+            o->RefreshShownChain();
         }
     for (GameObject* o : _order)
         if (o->_destroyed && onFree)

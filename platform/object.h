@@ -70,7 +70,7 @@ public:
     void StopAllRoutines();
 
     // Per-frame handler, called while the object is shown (step 4 of the frame).
-    virtual void Update() {}
+    virtual void Update();
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     // Trigger contacts, delivered after the physics step.
@@ -81,9 +81,13 @@ private:
     friend class ObjectWorld;
     friend class RoutineRunner;
     void PropagateActive(bool wasActive);
+    // Brings _shownChain up to date here and below, before anyone is told of a change.
+    void RefreshShownChain();
 
     uint64_t _id = 0;
     bool _activeSelf = true;
+    bool _shownChain = true; // this object and every parent shown: asked far more often than changed
+    bool _hasUpdate = true;  // false once the empty base handler ran: the frame passes it over
     bool _destroyed = false;
     int _routineCount = 0; // routines it owns, so hiding an idle object costs nothing
     GameObject* _parent = nullptr;
