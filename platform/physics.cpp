@@ -96,6 +96,24 @@ ContactPair MakePair(Collider* x, Collider* y)
     return {ix, iy, x, y};
 }
 
+void ApplyMass(b2Body& body, float mass)
+{
+    b2MassData data;
+    data.mass = mass;
+    data.center.SetZero(); // at the object, so the body's position is the object's
+    data.I = 0;
+    body.SetMassData(&data);
+}
+
+// A body kept static at rest is dynamic again before it is given a speed.
+void Wake(b2Body* body, float mass)
+{
+    if (body->GetType() == b2_dynamicBody)
+        return;
+    body->SetType(b2_dynamicBody);
+    ApplyMass(*body, mass);
+}
+
 // A shape as the exact overlap test sees it: the bounds of its core (a circle's centre, a box's
 // corners) and the radius around the core.
 struct Core
@@ -228,6 +246,7 @@ struct Physics::World : b2ContactListener, b2ContactFilter
 
     void MarkChanged(Collider& c);
     void Sync(const Collider& c);
+    void Settle(const Collider& c) const;
     void SyncAll();
     void Rebuild(const Collider& c, Vec2 scale);
     bool FollowBodies();
@@ -332,8 +351,22 @@ void Physics::World::Sync(const Collider& c)
         n.position = n.bodyPosition = position;
         n.rotation = rotation;
     }
+    Settle(c);
     if (!n.body->IsEnabled())
         n.body->SetEnabled(true);
+}
+
+// A body on a layer that meets no other, and at rest, takes no part in the step: it is kept static,
+// so Box2D leaves it out of its islands (each of which it times), and queries still find it.
+void Physics::World::Settle(const Collider& c) const
+{
+    b2Body* body = c._native->body;
+    const int layer = c._native->layer;
+    const bool meetsNobody = layer >= 0 && layer < kLayerCount && touches[layer] == 0;
+    if (meetsNobody && body->GetLinearVelocity() == b2Vec2_zero)
+        body->SetType(b2_staticBody);
+    else
+        Wake(body, c._mass);
 }
 
 // Hidden colliders stay as they were left; one shown or hidden since is found by the notice of it,
@@ -566,14 +599,18 @@ Vec2 Collider::Velocity() const
 
 void Collider::SetVelocity(Vec2 velocity)
 {
-    if (_native->body)
-        _native->body->SetLinearVelocity(ToB2(velocity));
+    if (!_native->body)
+        return;
+    Wake(_native->body, _mass);
+    _native->body->SetLinearVelocity(ToB2(velocity));
 }
 
 void Collider::AddImpulse(Vec2 impulse)
 {
-    if (_native->body)
-        _native->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+    if (!_native->body)
+        return;
+    Wake(_native->body, _mass);
+    _native->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
 }
 
 float Collider::Drag() const
@@ -590,13 +627,8 @@ void Collider::SetDrag(float drag)
 void Collider::SetMass(float mass)
 {
     _mass = mass > 0 ? mass : 1.0f;
-    if (!_native->body)
-        return;
-    b2MassData data;
-    data.mass = _mass;
-    data.center.SetZero(); // at the object, so the body's position is the object's
-    data.I = 0;
-    _native->body->SetMassData(&data);
+    if (_native->body)
+        ApplyMass(*_native->body, _mass);
 }
 
 bool Collider::OverlapPoint(Vec2 point) const

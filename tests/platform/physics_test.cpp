@@ -568,6 +568,36 @@ TEST_F(PhysicsFixture, VelocityMovesTheObject)
     EXPECT_NEAR(free->Position().x, -4, 1e-4f) << "a step without time moves nothing";
 }
 
+// A body on a layer that meets nobody sits out the step while at rest; it is still found, still
+// moves when given a speed or a push, keeps its drag and mass, and meets others once its layer does.
+TEST_F(PhysicsFixture, ABodyWhoseLayerMeetsNobodyStillMovesAndMeets)
+{
+    const int quiet = Physics::NameToLayer("Cover"), enemy = Physics::NameToLayer("Enemy");
+    physics.SetLayerCollisionMask(quiet, 0);
+    Probe* still = Circle("still", {0, 0});
+    Probe* other = Circle("other", {5, 0});
+    still->layer = quiet;
+    other->layer = enemy;
+    still->collider()->SetMass(2);
+    still->collider()->SetDrag(0);
+    Step();
+    EXPECT_EQ(NamesOf(physics.OverlapCircleAll({0, 0}, 0.1f)), (Names{"still"}));
+    still->collider()->SetVelocity({2, 0});
+    for (int i = 0; i < 30; ++i)
+        Step();
+    EXPECT_NEAR(still->Position().x, 1, 1e-3f);
+    EXPECT_EQ(still->collider()->Velocity(), (Vec2{2, 0}));
+    still->collider()->SetVelocity({0, 0});
+    Step();
+    still->collider()->AddImpulse({0, 2});
+    EXPECT_EQ(still->collider()->Velocity(), (Vec2{0, 1})) << "the impulse over its mass of 2";
+    still->collider()->SetVelocity({0, 0});
+    still->localPosition = {4.6f, 0, 0};
+    EXPECT_TRUE(Step().empty()) << "its layer meets nobody";
+    physics.SetLayerCollisionMask(quiet, Physics::GetMask({"Enemy"}));
+    EXPECT_EQ(Step(), (Names{"still+other", "other+still"})) << "its layer meets enemies again";
+}
+
 TEST_F(PhysicsFixture, DragSlowsTheObject)
 {
     Probe* plain = Circle("plain", {0, 0});
