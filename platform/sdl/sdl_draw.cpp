@@ -56,6 +56,29 @@ Bitmap BleedEdges(const Bitmap& source)
         }
     return out;
 }
+
+// The smallest box holding every pixel that is not fully clear; empty when there is none.
+struct VisibleBounds
+{
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+VisibleBounds VisibleBoundsOf(const Bitmap& bitmap)
+{
+    int left = bitmap.Width(), top = bitmap.Height(), right = -1, bottom = -1;
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (bitmap.Get(x, y) >> 24)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
 } // namespace
 
 Letterbox FitView(int outputWidth, int outputHeight)
@@ -159,14 +182,16 @@ size_t SdlDraw::StretchKeyHash::operator()(const StretchKey& k) const
     return h;
 }
 
-SDL_Texture* SdlDraw::StretchedFor(const DrawItem& item, const StretchKey& key)
+const SdlDraw::StretchedTexture* SdlDraw::StretchedFor(const DrawItem& item, const StretchKey& key)
 {
     auto [it, added] = _stretched.try_emplace(key);
     StretchedTexture& stretched = it->second;
     bool seenLastFrame = stretched.lastFrame == _frame - 1;
     stretched.lastFrame = _frame;
-    if (stretched.texture || added || !seenLastFrame)
-        return stretched.texture;
+    if (stretched.texture || stretched.clear)
+        return &stretched;
+    if (added || !seenLastFrame)
+        return nullptr;
     // The part is cut out first, as SDL's own scaled copy does, so its edges sample only the part.
     Bitmap level = LevelPixels(*item.picture, key.level);
     Bitmap part(key.w, key.h);
@@ -183,15 +208,27 @@ SDL_Texture* SdlDraw::StretchedFor(const DrawItem& item, const StretchKey& key)
     SDL_FreeSurface(to);
     if (!stretchedOk)
         return nullptr;
-    SDL_Texture* texture =
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.width, key.height);
+    ++_stretches;
+    const VisibleBounds visible = VisibleBoundsOf(sized);
+    if (visible.width == 0)
+    {
+        stretched.clear = true;
+        return &stretched;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             visible.width, visible.height);
     if (!texture)
         return nullptr;
-    ++_stretches;
-    SDL_UpdateTexture(texture, nullptr, sized.Data(), sized.Width() * 4);
+    const uint8_t* first =
+        sized.Data() + (static_cast<size_t>(visible.top) * sized.Width() + visible.left) * 4;
+    SDL_UpdateTexture(texture, nullptr, first, sized.Width() * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     stretched.texture = texture;
-    return texture;
+    stretched.left = visible.left;
+    stretched.top = visible.top;
+    stretched.width = visible.width;
+    stretched.height = visible.height;
+    return &stretched;
 }
 
 SDL_Texture* SdlDraw::TextureFor(const DrawItem& item, int level)
@@ -301,12 +338,17 @@ void SdlDraw::Draw(const DrawList& list, int outputWidth, int outputHeight)
             (drawnWidth != src.w || drawnHeight != src.h) && drawnWidth > 0 && drawnHeight > 0)
         {
             StretchKey key{item.picture->Id(), level, src.x, src.y, src.w, src.h, drawnWidth, drawnHeight};
-            if (SDL_Texture* stretched = StretchedFor(item, key))
+            if (const StretchedTexture* stretched = StretchedFor(item, key))
             {
-                texture = stretched;
-                src = {0, 0, drawnWidth, drawnHeight};
-                dst.w = static_cast<float>(drawnWidth);
-                dst.h = static_cast<float>(drawnHeight);
+                if (stretched->clear)
+                    continue;
+                texture = stretched->texture;
+                src = {0, 0, stretched->width, stretched->height};
+                // The renderer cuts the place to whole pixels; the visible part goes where it lies
+                // in the whole copy placed there.
+                dst = {static_cast<float>(static_cast<int>(dst.x) + stretched->left),
+                       static_cast<float>(static_cast<int>(dst.y) + stretched->top),
+                       static_cast<float>(stretched->width), static_cast<float>(stretched->height)};
             }
         }
         SDL_SetTextureColorMod(texture, ToByte(item.tint.r), ToByte(item.tint.g), ToByte(item.tint.b));

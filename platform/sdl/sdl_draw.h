@@ -92,13 +92,17 @@ private:
     {
         size_t operator()(const StretchKey& k) const;
     };
+    // Trimmed to its visible pixels: a clear pixel leaves what is beneath as it was, so drawing the
+    // rest at its place in the copy gives the same picture.
     struct StretchedTexture
     {
         SDL_Texture* texture = nullptr;
+        int left = 0, top = 0, width = 0, height = 0; // the visible part within the drawn size
+        bool clear = false;                           // made, and nothing in it is visible
         int64_t lastFrame = 0;
     };
     SDL_Texture* TextureFor(const DrawItem& item, int level);
-    SDL_Texture* StretchedFor(const DrawItem& item, const StretchKey& key);
+    const StretchedTexture* StretchedFor(const DrawItem& item, const StretchKey& key);
     void EvictUnused();
 
     SDL_Renderer* _renderer;
