@@ -16,11 +16,6 @@ void GameObject::Update()
     _hasUpdate = false;
 }
 
-bool GameObject::ActiveInHierarchy() const
-{
-    return _shownChain && !_destroyed;
-}
-
 void GameObject::RefreshShownChain()
 {
     const bool shown = _activeSelf && (!_parent || _parent->_shownChain);
@@ -112,21 +107,46 @@ GameObject* GameObject::FindChild(std::string_view childName) const
     return nullptr;
 }
 
+namespace
+{
+// A point in o's frame, in o's parent's frame.
+Vec2 ToParent(const GameObject& o, Vec2 p)
+{
+    p = {p.x * o.localScale.x, p.y * o.localScale.y};
+    float r = o.localRotation * kDegToRad;
+    // Most objects are not turned: cos and sin of a zero angle (of either sign) without the call.
+    float c = 1, s = r;
+    if (r != 0)
+        c = std::cos(r), s = std::sin(r);
+    p = {p.x * c - p.y * s, p.x * s + p.y * c};
+    return p + o.localPosition.xy();
+}
+} // namespace
+
 Vec2 GameObject::LocalToWorld(Vec2 local) const
 {
     Vec2 p = local;
     for (const GameObject* o = this; o; o = o->_parent)
-    {
-        p = {p.x * o->localScale.x, p.y * o->localScale.y};
-        float r = o->localRotation * kDegToRad;
-        // Most objects are not turned: cos and sin of a zero angle (of either sign) without the call.
-        float c = 1, s = r;
-        if (r != 0)
-            c = std::cos(r), s = std::sin(r);
-        p = {p.x * c - p.y * s, p.x * s + p.y * c};
-        p += o->localPosition.xy();
-    }
+        p = ToParent(*o, p);
     return p;
+}
+
+GameObject::Pose GameObject::WorldPose() const
+{
+    Pose pose;
+    float z = 0;
+    Vec2 p = localPosition.xy();
+    for (const GameObject* o = this; o; o = o->_parent)
+    {
+        z += o->localPosition.z;
+        pose.rotation += o->localRotation;
+        pose.scale = {pose.scale.x * o->localScale.x, pose.scale.y * o->localScale.y,
+                      pose.scale.z * o->localScale.z};
+        if (o != this)
+            p = ToParent(*o, p);
+    }
+    pose.position = _parent ? Vec3(p, z) : localPosition;
+    return pose;
 }
 
 Vec3 GameObject::Position() const
@@ -209,6 +229,7 @@ void ObjectWorld::Adopt(std::unique_ptr<GameObject> obj)
 {
     obj->_id = _nextId++;
     _order.push_back(obj.get());
+    _updaters.push_back(obj.get());
     _owned.push_back(std::move(obj));
 }
 
@@ -254,13 +275,17 @@ std::vector<GameObject*> ObjectWorld::FindAllWithTag(std::string_view tag) const
 void ObjectWorld::UpdateAll()
 {
     // Objects created by a handler get their first call next frame.
-    const std::size_t count = _order.size();
+    const std::size_t count = _updaters.size();
+    bool passedOver = false;
     for (std::size_t i = 0; i < count; ++i)
     {
-        GameObject* o = _order[i];
+        GameObject* o = _updaters[i];
         if (o->_hasUpdate && o->ActiveInHierarchy())
             o->Update();
+        passedOver = passedOver || !o->_hasUpdate;
     }
+    if (passedOver)
+        std::erase_if(_updaters, [](const GameObject* o) { return !o->_hasUpdate; });
 }
 
 void ObjectWorld::FlushDestroyed()
@@ -280,6 +305,7 @@ void ObjectWorld::FlushDestroyed()
     for (GameObject* o : _order)
         if (o->_destroyed && onFree)
             onFree(o);
+    std::erase_if(_updaters, [](const GameObject* o) { return o->_destroyed; });
     std::vector<std::unique_ptr<GameObject>> kept, doomed;
     kept.reserve(_owned.size());
     for (auto& o : _owned)

@@ -339,12 +339,12 @@ void Physics::World::Sync(const Collider& c)
             refiltered = true;
         }
     }
-    Vec3 lossy = owner.LossyScale();
-    Vec2 scale{lossy.x, lossy.y};
+    const GameObject::Pose pose = owner.WorldPose();
+    Vec2 scale{pose.scale.x, pose.scale.y};
     if (n.shapeDirty || scale != n.scale)
         Rebuild(c, scale);
-    Vec2 position = owner.Position().xy();
-    float rotation = owner.Rotation();
+    Vec2 position = pose.position.xy();
+    float rotation = pose.rotation;
     if (position != n.position || rotation != n.rotation)
     {
         n.body->SetTransform(ToB2(position), rotation * kDegToRad);

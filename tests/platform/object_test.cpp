@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -144,6 +147,18 @@ TEST_P(ObjectTransform, WorldPositionFollowsTheParentAndInverts)
     child->SetPosition({3, -2, 0});
     EXPECT_NEAR(child->Position().x, 3, 1e-4);
     EXPECT_NEAR(child->Position().y, -2, 1e-4);
+    // The physics reads all three at once: to the bit what the three calls give.
+    child->localRotation = -0.0f;
+    child->localScale = {0.5f, 3, 1};
+    for (const GameObject* o :
+         {static_cast<const GameObject*>(parent), static_cast<const GameObject*>(child)})
+    {
+        const GameObject::Pose pose = o->WorldPose();
+        using Bits = std::array<uint32_t, 3>;
+        EXPECT_EQ(std::bit_cast<Bits>(pose.position), std::bit_cast<Bits>(o->Position()));
+        EXPECT_EQ(std::bit_cast<uint32_t>(pose.rotation), std::bit_cast<uint32_t>(o->Rotation()));
+        EXPECT_EQ(pose.scale, o->LossyScale());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
