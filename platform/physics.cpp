@@ -247,7 +247,8 @@ struct Physics::World : b2ContactListener, b2ContactFilter
     void MarkChanged(Collider& c);
     void Sync(const Collider& c);
     void Settle(const Collider& c) const;
-    void SyncAll();
+    // The shown colliders on the mask's layers; every one at a step.
+    void SyncAll(uint32_t mask = kAllLayers);
     void Rebuild(const Collider& c, Vec2 scale);
     bool FollowBodies();
     void Deliver();
@@ -372,7 +373,7 @@ void Physics::World::Settle(const Collider& c) const
 // Hidden colliders stay as they were left; one shown or hidden since is found by the notice of it,
 // so the sync costs what is shown, not what the pools hold. The bodies are met in the order they
 // were added, as when every collider was visited.
-void Physics::World::SyncAll()
+void Physics::World::SyncAll(uint32_t mask)
 {
     auto byOrder = [](const Collider* a, const Collider* b) { return a->_native->order < b->_native->order; };
     for (Collider* c : changed)
@@ -389,6 +390,13 @@ void Physics::World::SyncAll()
     std::size_t kept = 0;
     for (Collider* c : shown)
     {
+        // A query sees only its layers: the rest are brought up to date by the next step, before
+        // Box2D looks at them.
+        if (mask != kAllLayers && !InMask(*c, mask))
+        {
+            shown[kept++] = c;
+            continue;
+        }
         Sync(*c);
         if (c->IsActive())
             shown[kept++] = c;
@@ -514,7 +522,7 @@ void Physics::World::Remove(const Collider& c)
 void Physics::World::Overlapping(const b2Shape& shape, const b2Transform& xf, uint32_t mask,
                                  std::vector<Collider*>& hits)
 {
-    SyncAll();
+    SyncAll(mask);
     b2AABB bounds;
     shape.ComputeAABB(&bounds, xf, 0);
     Candidates found(mask, candidates);
@@ -532,7 +540,7 @@ void Physics::World::Overlapping(const b2Shape& shape, const b2Transform& xf, ui
 
 void Physics::World::Containing(Vec2 point, uint32_t mask, std::vector<Collider*>& hits)
 {
-    SyncAll();
+    SyncAll(mask);
     b2AABB bounds;
     bounds.lowerBound = ToB2(point - Vec2{kMinExtent, kMinExtent});
     bounds.upperBound = ToB2(point + Vec2{kMinExtent, kMinExtent});

@@ -452,6 +452,30 @@ TEST_F(PhysicsFixture, AShownMovedColliderIsFoundByTheNextQueryOfTheFrame)
     EXPECT_EQ(NameOf(physics.OverlapPoint({-4, 0})), (Names{"o"})) << "moved again";
 }
 
+// A query brings only its own layers up to date; the others are right for the next query of theirs
+// and for the step.
+TEST_F(PhysicsFixture, AQueryOfSomeLayersLeavesTheOthersRight)
+{
+    const uint32_t enemies = Physics::GetMask({"Enemy"});
+    Probe* enemy = Circle("enemy", {0, 0});
+    Probe* weapon = Circle("weapon", {5, 0});
+    enemy->layer = Physics::NameToLayer("Enemy");
+    weapon->layer = Physics::NameToLayer("Weapon");
+    Step();
+    weapon->localPosition = {0.5f, 0, 0};
+    EXPECT_EQ(NamesOf(physics.OverlapCircleAll({0, 0}, 1, enemies)), (Names{"enemy"}));
+    EXPECT_EQ(NamesOf(physics.OverlapCircleAll({0.5f, 0}, 0.1f)), (Names{"enemy", "weapon"}))
+        << "found where it was moved";
+    EXPECT_EQ(Step(), (Names{"enemy+weapon", "weapon+enemy"})) << "and met at the step";
+    weapon->layer = enemy->layer;
+    weapon->localPosition = {3, 0, 0};
+    EXPECT_EQ(NamesOf(physics.OverlapCircleAll({3, 0}, 0.1f, enemies)), (Names{"weapon"}))
+        << "moved onto a layer of the query";
+    weapon->SetActive(false);
+    physics.OverlapCircleAll({0, 0}, 1, Physics::GetMask({"Castle"}));
+    EXPECT_EQ(Step(), (Names{"enemy-weapon", "weapon-enemy"})) << "hidden after a query of other layers";
+}
+
 TEST_F(PhysicsFixture, QueriesListShownEnabledCollidersInCreationOrder)
 {
     for (int i = 0; i < 6; ++i)
