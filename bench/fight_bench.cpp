@@ -16,13 +16,15 @@
 namespace
 {
 // The fight's frames with that many enemies: the median and worst frame, what it keeps alive and
-// how often it reaches the heap; with everyFamilyPower every family power is taken too.
+// how often it reaches the heap, over all frames and over the steady ones after the first wave
+// (whose pools and lists are still growing); with everyFamilyPower every family power is taken too.
 void FightFrames(benchmark::State& state, int enemyCount, bool everyFamilyPower = false)
 {
     FightField field(enemyCount, everyFamilyPower);
     std::vector<double> frameMicros;
     frameMicros.reserve(kFightTimedFrames);
-    long allocations = 0;
+    long allocations = 0, steadyAllocations = 0;
+    int frame = 0;
     size_t mostWeapons = 0;
     for (auto _ : state)
     {
@@ -36,7 +38,10 @@ void FightFrames(benchmark::State& state, int enemyCount, bool everyFamilyPower 
         const auto start = std::chrono::steady_clock::now();
         field.Frame();
         const auto end = std::chrono::steady_clock::now();
-        allocations += HeapAllocations() - allocationsBefore;
+        const long frameAllocations = HeapAllocations() - allocationsBefore;
+        allocations += frameAllocations;
+        if (++frame > kFramesPerWave)
+            steadyAllocations += frameAllocations;
         frameMicros.push_back(Microseconds(end - start));
         mostWeapons = std::max(mostWeapons, AtkManager::Instance->weaponsList.size());
     }
@@ -46,6 +51,8 @@ void FightFrames(benchmark::State& state, int enemyCount, bool everyFamilyPower 
     state.counters["most_weapons_alive"] = double(mostWeapons);
     state.counters["routines_alive"] = Routines().RunningCount();
     state.counters["heap_allocs_per_frame"] = double(allocations) / double(state.iterations());
+    state.counters["steady_heap_allocs_per_frame"] =
+        double(steadyAllocations) / double(std::max(frame - kFramesPerWave, 1));
 }
 
 void BM_FightFrame48Units(benchmark::State& state)

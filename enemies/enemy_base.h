@@ -4,6 +4,7 @@
 // reused for many spawns.
 
 #include "platform/object.h"
+#include "platform/recycling_allocator.h"
 #include "platform/routine.h"
 #include "units/character_base.h"
 
@@ -97,9 +98,10 @@ public:
     // One family per active status (the one that set it); an ending effect removes one matching entry.
     std::vector<UnitGroups> statusList;
 
-    std::map<EnemyBase*, bool> AlreadyBind, AlreadySlow, AlreadyKnockBack, AlreadyFreeze, AlreadyStun,
+    // Set and emptied with every status: their entries are recycled.
+    RecyclingMap<EnemyBase*, bool> AlreadyBind, AlreadySlow, AlreadyKnockBack, AlreadyFreeze, AlreadyStun,
         AlreadyPoison, AlreadyBurn, AlreadyBleed;
-    std::map<CharacterBase*, UnitGroups> IsBind, IsSlow, IsKnockBack, IsFreeze, IsStun, IsPoison, IsBurn,
+    RecyclingMap<CharacterBase*, UnitGroups> IsBind, IsSlow, IsKnockBack, IsFreeze, IsStun, IsPoison, IsBurn,
         IsBleed;
     bool isBind = false, isSlow = false, isKnockBack = false, isFreeze = false, isStun = false,
          isPoison = false, isBurn = false, isBleed = false;
@@ -143,7 +145,7 @@ private:
     // The step every status call shares: sets the flag, records the unit's family once per active
     // status; true when a unit applied it.
     bool RecordStatus(bool& flag, bool value, CharacterBase* characterBase,
-                      std::map<CharacterBase*, UnitGroups>& is);
+                      RecyclingMap<CharacterBase*, UnitGroups>& is);
     // Starts the damage over time and the flicker while the status holds.
     void StartDamageOverTime(const bool& flag, Routine (EnemyBase::*effect)(CharacterBase*),
                              CharacterBase* characterBase, Color flickerTarget);

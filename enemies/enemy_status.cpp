@@ -60,7 +60,8 @@ void ApplyTick(EnemyBase* enemy, float tick, CharacterBase* unit)
 }
 
 // Removes one status entry the unit's effect added, if the unit is on record.
-void RemoveStatusEntry(EnemyBase* enemy, const std::map<CharacterBase*, UnitGroups>& is, CharacterBase* unit)
+void RemoveStatusEntry(EnemyBase* enemy, const RecyclingMap<CharacterBase*, UnitGroups>& is,
+                       CharacterBase* unit)
 {
     auto entry = is.find(unit);
     if (entry == is.end())
@@ -71,7 +72,7 @@ void RemoveStatusEntry(EnemyBase* enemy, const std::map<CharacterBase*, UnitGrou
 }
 
 // True when the entry was already set; a missing entry is stored as false first.
-bool AlreadyRunning(std::map<EnemyBase*, bool>& already, EnemyBase* enemy)
+bool AlreadyRunning(RecyclingMap<EnemyBase*, bool>& already, EnemyBase* enemy)
 {
     bool& flag = already[enemy];
     if (flag)
@@ -158,7 +159,7 @@ float DamageAgainst(float damage, EnemyBase& target, CharacterBase& attacker, Ra
 }
 
 bool EnemyBase::RecordStatus(bool& flag, bool value, CharacterBase* characterBase,
-                             std::map<CharacterBase*, UnitGroups>& is)
+                             RecyclingMap<CharacterBase*, UnitGroups>& is)
 {
     const bool wasActive = std::exchange(flag, value);
     if (!value || !characterBase)

@@ -58,17 +58,17 @@ Routine FixedTargetWeapon::UseWeapon()
     co_await WeaponBase::UseWeapon();
     if (!characterBase)
         co_return;
-    _enemyTransforms = characterBase->DetectEnemies();
+    const std::vector<GameObject*>& enemies = characterBase->DetectEnemies();
     // Counted whether or not the shot finds a target: a dropped third shot would leave the count
     // past 3, and the power would never act again for this unit.
     ThirdShot(*characterBase);
     // With no enemy in range the shot would fly to an old or made-up point; it is not fired.
-    if (_enemyTransforms.empty())
+    if (enemies.empty())
     {
         StopUseWeapon(this);
         co_return;
     }
-    _enemyTransform = _enemyTransforms.back()->Position();
+    _enemyTransform = enemies.back()->Position();
     while (shot == _shot && isInUse)
     {
         const Vec2 here = Position().xy(), target = _enemyTransform.xy();
@@ -130,13 +130,13 @@ Routine GuidedWeapon::UseWeapon()
     co_await WeaponBase::UseWeapon();
     while (shot == _shot && isInUse)
     {
-        _enemyTransforms = DetectedBy(characterBase);
-        if (_enemyTransforms.empty())
+        const std::vector<GameObject*>& enemies = DetectedBy(characterBase);
+        if (enemies.empty())
         {
             StopUseWeapon(this);
             co_return;
         }
-        Aim(*this, _enemyTransforms.front()->Position().xy());
+        Aim(*this, enemies.front()->Position().xy());
         co_await NextFrame();
     }
 }
@@ -215,13 +215,13 @@ Routine BeholderWeapon::Flight(int shot)
     {
         if (!isInUse || shot != _shot)
             co_return;
-        _enemyTransforms = DetectedBy(characterBase);
-        if (_enemyTransforms.empty())
+        const std::vector<GameObject*>& enemies = DetectedBy(characterBase);
+        if (enemies.empty())
         {
             StopUseWeapon(this);
             co_return;
         }
-        Aim(*this, _enemyTransforms.front()->Position().xy());
+        Aim(*this, enemies.front()->Position().xy());
         co_await WaitForSeconds(Speed > 0 ? Distance / Speed : 0);
         if (shot == _shot)
             StopUseWeapon(this);
@@ -234,45 +234,46 @@ Routine BeholderWeapon::Flight(int shot)
             StopUseWeapon(this);
             co_return;
         }
-        FindCandidates();
-        if (_enemyTransforms.empty())
+        GameObject* target = NearestCandidate();
+        if (!target)
         {
             StopUseWeapon(this);
             co_return;
         }
-        Aim(*this, _enemyTransforms.front()->Position().xy());
+        Aim(*this, target->Position().xy());
         co_await NextFrame();
     }
 }
 
-void BeholderWeapon::FindCandidates()
+GameObject* BeholderWeapon::NearestCandidate()
 {
-    std::vector<GameObject*>& found = _enemyTransforms;
-    if (_bounceCount == 0)
-        found = DetectedBy(characterBase);
-    else
-    {
-        found.clear();
-        Physics2D().OverlapCircleAll(Position().xy(), kBounceSearchRadius, _bounceHits);
-        for (Collider* hit : _bounceHits)
-        {
-            EnemyBase* enemy = EnemyOf(hit->Owner());
-            if (enemy && std::find(HitEnemy.begin(), HitEnemy.end(), enemy) == HitEnemy.end())
-                found.push_back(enemy);
-        }
-    }
-    // Nearest first, ties in the order found. Sorted in place: a stable sort would take a buffer
-    // from the heap at every step of the flight.
+    // The first of the nearest, in the order found.
     const Vec2 here = Position().xy();
-    for (std::size_t i = 1; i < found.size(); ++i)
+    GameObject* nearest = nullptr;
+    float nearestDistance = 0;
+    auto consider = [&](GameObject* enemy)
     {
-        GameObject* enemy = found[i];
         const float distance = Vec2::Distance(enemy->Position().xy(), here);
-        std::size_t j = i;
-        for (; j > 0 && distance < Vec2::Distance(found[j - 1]->Position().xy(), here); --j)
-            found[j] = found[j - 1];
-        found[j] = enemy;
+        if (!nearest || distance < nearestDistance)
+        {
+            nearest = enemy;
+            nearestDistance = distance;
+        }
+    };
+    if (_bounceCount == 0)
+    {
+        for (GameObject* enemy : DetectedBy(characterBase))
+            consider(enemy);
+        return nearest;
     }
+    Physics2D().OverlapCircleAll(here, kBounceSearchRadius, _bounceHits);
+    for (Collider* hit : _bounceHits)
+    {
+        EnemyBase* enemy = EnemyOf(hit->Owner());
+        if (enemy && std::find(HitEnemy.begin(), HitEnemy.end(), enemy) == HitEnemy.end())
+            consider(enemy);
+    }
+    return nearest;
 }
 
 void BeholderWeapon::OnTriggerEnter(GameObject& other)

@@ -25,7 +25,6 @@ class FixedTargetWeapon : public WeaponBase
 public:
     Routine UseWeapon() override;
 
-    std::vector<GameObject*> _enemyTransforms;
     Vec3 _enemyTransform;
 
 protected:
@@ -75,7 +74,6 @@ class GuidedWeapon : public WeaponBase
 {
 public:
     Routine UseWeapon() override;
-    std::vector<GameObject*> _enemyTransforms;
 
 protected:
     using WeaponBase::WeaponBase;
@@ -147,14 +145,13 @@ public:
     Routine UseWeapon() override;
     void OnTriggerEnter(GameObject& other) override;
 
-    std::vector<GameObject*> _enemyTransforms;
     int _bounceCount = 0;
 
 private:
     // The flight after the first and after every bounce.
     Routine Flight(int shot);
-    // The enemies the shot may turn to, nearest first, into _enemyTransforms.
-    void FindCandidates();
+    // The nearest enemy the shot may turn to (the first found of equally near ones), or null.
+    GameObject* NearestCandidate();
 
     std::vector<Collider*> _bounceHits; // the bounce query's finds, kept to be filled again
 

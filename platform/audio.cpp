@@ -252,6 +252,13 @@ namespace
 {
 // Headless frames step by 1/60 s in float; sixty of them sum to a hair either side of 1.
 constexpr double kTimeEpsilon = 1e-4;
+
+// The voice with that id or the first after it: the list is in id order.
+template <class Voices> auto FindVoice(Voices& voices, int id)
+{
+    return std::lower_bound(voices.begin(), voices.end(), id,
+                            [](const auto& voice, int wanted) { return voice.id < wanted; });
+}
 } // namespace
 
 int NullAudioDevice::Play(const AudioClip& clip, bool loop, float)
@@ -259,19 +266,32 @@ int NullAudioDevice::Play(const AudioClip& clip, bool loop, float)
     if (clip.Samples().empty())
         return -1;
     const int voice = _nextVoice++;
-    _voices[voice] = {clip.Length(), loop};
+    _voices.push_back({voice, clip.Length(), loop});
     return voice;
+}
+
+void NullAudioDevice::Stop(int voice)
+{
+    auto it = FindVoice(_voices, voice);
+    if (it != _voices.end() && it->id == voice)
+        _voices.erase(it);
+}
+
+bool NullAudioDevice::IsPlaying(int voice) const
+{
+    auto it = FindVoice(_voices, voice);
+    return it != _voices.end() && it->id == voice;
 }
 
 void NullAudioDevice::Update(float realDt)
 {
-    for (auto it = _voices.begin(); it != _voices.end();)
-    {
-        Voice& voice = it->second;
-        if (!voice.loop)
-            voice.remaining -= realDt;
-        it = !voice.loop && voice.remaining <= kTimeEpsilon ? _voices.erase(it) : std::next(it);
-    }
+    std::erase_if(_voices,
+                  [realDt](Voice& voice)
+                  {
+                      if (!voice.loop)
+                          voice.remaining -= realDt;
+                      return !voice.loop && voice.remaining <= kTimeEpsilon;
+                  });
 }
 
 void AudioSource::SetMute(bool mute)

@@ -135,19 +135,21 @@ class NullAudioDevice : public AudioDevice
 {
 public:
     int Play(const AudioClip& clip, bool loop, float volume) override;
-    void Stop(int voice) override { _voices.erase(voice); }
+    void Stop(int voice) override;
     void SetVolume(int, float) override {}
-    bool IsPlaying(int voice) const override { return _voices.count(voice) > 0; }
+    bool IsPlaying(int voice) const override;
     void Update(float realDt) override;
     bool IsSilent() const override { return true; }
 
 private:
     struct Voice
     {
+        int id;
         double remaining; // seconds
         bool loop;
     };
-    std::map<int, Voice> _voices;
+    // By id, as they started: a kept list, so that a shot's sound does not reach the heap.
+    std::vector<Voice> _voices;
     int _nextVoice = 1;
 };
 

@@ -10,12 +10,20 @@ GameObject::GameObject(std::string name_) : name(std::move(name_)) {}
 
 GameObject::~GameObject() = default;
 
-bool GameObject::ActiveInHierarchy() const
+void GameObject::Update()
 {
-    for (const GameObject* o = this; o; o = o->_parent)
-        if (!o->_activeSelf)
-            return false;
-    return !_destroyed;
+    // Only an object without a handler of its own comes here; most never have one.
+    _hasUpdate = false;
+}
+
+void GameObject::RefreshShownChain()
+{
+    const bool shown = _activeSelf && (!_parent || _parent->_shownChain);
+    if (shown == _shownChain)
+        return; // the children follow from it, so they are right already
+    _shownChain = shown;
+    for (GameObject* child : _children)
+        child->RefreshShownChain();
 }
 
 bool GameObject::SurvivesSceneLoad() const
@@ -32,6 +40,7 @@ void GameObject::SetActive(bool active)
         return;
     bool wasActive = ActiveInHierarchy();
     _activeSelf = active;
+    RefreshShownChain();
     PropagateActive(wasActive);
 }
 
@@ -75,6 +84,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld)
     _parent = parent;
     if (_parent)
         _parent->_children.push_back(this);
+    RefreshShownChain();
     if (keepWorld)
     {
         SetPosition(worldPos);
@@ -97,18 +107,46 @@ GameObject* GameObject::FindChild(std::string_view childName) const
     return nullptr;
 }
 
+namespace
+{
+// A point in o's frame, in o's parent's frame.
+Vec2 ToParent(const GameObject& o, Vec2 p)
+{
+    p = {p.x * o.localScale.x, p.y * o.localScale.y};
+    float r = o.localRotation * kDegToRad;
+    // Most objects are not turned: cos and sin of a zero angle (of either sign) without the call.
+    float c = 1, s = r;
+    if (r != 0)
+        c = std::cos(r), s = std::sin(r);
+    p = {p.x * c - p.y * s, p.x * s + p.y * c};
+    return p + o.localPosition.xy();
+}
+} // namespace
+
 Vec2 GameObject::LocalToWorld(Vec2 local) const
 {
     Vec2 p = local;
     for (const GameObject* o = this; o; o = o->_parent)
-    {
-        p = {p.x * o->localScale.x, p.y * o->localScale.y};
-        float r = o->localRotation * kDegToRad;
-        float c = std::cos(r), s = std::sin(r);
-        p = {p.x * c - p.y * s, p.x * s + p.y * c};
-        p += o->localPosition.xy();
-    }
+        p = ToParent(*o, p);
     return p;
+}
+
+GameObject::Pose GameObject::WorldPose() const
+{
+    Pose pose;
+    float z = 0;
+    Vec2 p = localPosition.xy();
+    for (const GameObject* o = this; o; o = o->_parent)
+    {
+        z += o->localPosition.z;
+        pose.rotation += o->localRotation;
+        pose.scale = {pose.scale.x * o->localScale.x, pose.scale.y * o->localScale.y,
+                      pose.scale.z * o->localScale.z};
+        if (o != this)
+            p = ToParent(*o, p);
+    }
+    pose.position = _parent ? Vec3(p, z) : localPosition;
+    return pose;
 }
 
 Vec3 GameObject::Position() const
@@ -191,6 +229,7 @@ void ObjectWorld::Adopt(std::unique_ptr<GameObject> obj)
 {
     obj->_id = _nextId++;
     _order.push_back(obj.get());
+    _updaters.push_back(obj.get());
     _owned.push_back(std::move(obj));
 }
 
@@ -236,13 +275,17 @@ std::vector<GameObject*> ObjectWorld::FindAllWithTag(std::string_view tag) const
 void ObjectWorld::UpdateAll()
 {
     // Objects created by a handler get their first call next frame.
-    const std::size_t count = _order.size();
+    const std::size_t count = _updaters.size();
+    bool passedOver = false;
     for (std::size_t i = 0; i < count; ++i)
     {
-        GameObject* o = _order[i];
-        if (o->ActiveInHierarchy())
+        GameObject* o = _updaters[i];
+        if (o->_hasUpdate && o->ActiveInHierarchy())
             o->Update();
+        passedOver = passedOver || !o->_hasUpdate;
     }
+    if (passedOver)
+        std::erase_if(_updaters, [](const GameObject* o) { return !o->_hasUpdate; });
 }
 
 void ObjectWorld::FlushDestroyed()
@@ -257,10 +300,12 @@ void ObjectWorld::FlushDestroyed()
             auto& siblings = o->_parent->_children;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
             o->_parent = nullptr;
+            o->RefreshShownChain();
         }
     for (GameObject* o : _order)
         if (o->_destroyed && onFree)
             onFree(o);
+    std::erase_if(_updaters, [](const GameObject* o) { return o->_destroyed; });
     std::vector<std::unique_ptr<GameObject>> kept, doomed;
     kept.reserve(_owned.size());
     for (auto& o : _owned)

@@ -34,7 +34,7 @@ public:
     uint64_t Id() const { return _id; }
 
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return _shownChain && !_destroyed; }
     // Hiding stops the routines of this object and of every child that was shown.
     void SetActive(bool active);
     bool IsDestroyed() const { return _destroyed; }
@@ -59,6 +59,14 @@ public:
     void SetRotation(float worldDegrees);
     // World position of a point given in this object's local frame.
     Vec2 LocalToWorld(Vec2 local) const;
+    // Position(), Rotation() and LossyScale() in one walk up the parents, the same to the bit.
+    struct Pose
+    {
+        Vec3 position;
+        float rotation = 0;
+        Vec3 scale{1, 1, 1};
+    };
+    Pose WorldPose() const;
 
     // Optional parts. Created on demand; owned by the object.
     Sprite* sprite() const { return _sprite.get(); }
@@ -70,7 +78,7 @@ public:
     void StopAllRoutines();
 
     // Per-frame handler, called while the object is shown (step 4 of the frame).
-    virtual void Update() {}
+    virtual void Update();
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     // Trigger contacts, delivered after the physics step.
@@ -81,9 +89,13 @@ private:
     friend class ObjectWorld;
     friend class RoutineRunner;
     void PropagateActive(bool wasActive);
+    // Brings _shownChain up to date here and below, before anyone is told of a change.
+    void RefreshShownChain();
 
     uint64_t _id = 0;
     bool _activeSelf = true;
+    bool _shownChain = true; // this object and every parent shown: asked far more often than changed
+    bool _hasUpdate = true;  // false once the empty base handler ran: the frame passes it over
     bool _destroyed = false;
     int _routineCount = 0; // routines it owns, so hiding an idle object costs nothing
     GameObject* _parent = nullptr;
@@ -130,6 +142,7 @@ private:
     uint64_t _nextId = 1;
     std::vector<std::unique_ptr<GameObject>> _owned; // creation order
     std::vector<GameObject*> _order;                 // creation order, mirrors _owned
+    std::vector<GameObject*> _updaters;              // creation order, less those found to have no handler
     bool _pendingFree = false;
 };
 

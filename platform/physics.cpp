@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/recycling_allocator.h"
 
 #include <box2d/box2d.h>
 
@@ -9,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -80,40 +82,7 @@ struct ContactPair
     }
 };
 
-// Contacts begin and end every frame: their tree nodes are recycled instead of going back to the
-// heap, so a busy battle allocates nothing once warmed up.
-template <class T> struct RecyclingAllocator
-{
-    using value_type = T;
-    RecyclingAllocator() = default;
-    template <class U> RecyclingAllocator(const RecyclingAllocator<U>&) {}
-
-    T* allocate(std::size_t n)
-    {
-        if (n == 1 && !FreeList().empty())
-        {
-            T* p = FreeList().back();
-            FreeList().pop_back();
-            return p;
-        }
-        return static_cast<T*>(::operator new(n * sizeof(T)));
-    }
-    void deallocate(T* p, std::size_t n)
-    {
-        if (n == 1)
-            FreeList().push_back(p);
-        else
-            ::operator delete(p);
-    }
-    static std::vector<T*>& FreeList()
-    {
-        // Never freed, and reachable to the end: nodes may outlive any world.
-        static auto* list = new std::vector<T*>;
-        return *list;
-    }
-    template <class U> bool operator==(const RecyclingAllocator<U>&) const { return true; }
-};
-
+// Contacts begin and end every frame: their tree nodes are recycled.
 using ContactSet = std::set<ContactPair, std::less<ContactPair>, RecyclingAllocator<ContactPair>>;
 
 ContactPair MakePair(Collider* x, Collider* y)
@@ -125,6 +94,78 @@ ContactPair MakePair(Collider* x, Collider* y)
         std::swap(ix, iy);
     }
     return {ix, iy, x, y};
+}
+
+void ApplyMass(b2Body& body, float mass)
+{
+    b2MassData data;
+    data.mass = mass;
+    data.center.SetZero(); // at the object, so the body's position is the object's
+    data.I = 0;
+    body.SetMassData(&data);
+}
+
+// A body kept static at rest is dynamic again before it is given a speed.
+void Wake(b2Body* body, float mass)
+{
+    if (body->GetType() == b2_dynamicBody)
+        return;
+    body->SetType(b2_dynamicBody);
+    ApplyMass(*body, mass);
+}
+
+// A shape as the exact overlap test sees it: the bounds of its core (a circle's centre, a box's
+// corners) and the radius around the core.
+struct Core
+{
+    b2Vec2 lower, upper;
+    float radius = 0;
+    bool exact = true; // the core is its bounds: a point, or a box that is not turned
+};
+
+Core CoreOf(const b2Shape& shape, const b2Transform& xf)
+{
+    Core core;
+    core.radius = shape.m_radius;
+    if (shape.GetType() == b2Shape::e_circle)
+    {
+        core.lower = core.upper = b2Mul(xf, static_cast<const b2CircleShape&>(shape).m_p);
+        return core;
+    }
+    const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+    core.lower = core.upper = b2Mul(xf, polygon.m_vertices[0]);
+    for (int i = 1; i < polygon.m_count; ++i)
+    {
+        const b2Vec2 v = b2Mul(xf, polygon.m_vertices[i]);
+        core.lower = b2Min(core.lower, v);
+        core.upper = b2Max(core.upper, v);
+    }
+    // Every polygon here is a box made by SetBox, axis-aligned in its body.
+    core.exact = polygon.m_count == 4 && xf.q.s == 0 && xf.q.c == 1;
+    return core;
+}
+
+// Far enough from the edge that the float error of Box2D's distance test cannot decide otherwise.
+constexpr float kClearMargin = 1e-3f;
+
+// The answer of b2TestOverlap where it is plain without it: cores clearly apart, or unturned cores
+// clearly within reach of each other. Empty near the edge, where only the exact test decides.
+std::optional<bool> ClearOverlap(const b2Shape& a, const b2Transform& xfA, const b2Shape& b,
+                                 const b2Transform& xfB)
+{
+    const Core ca = CoreOf(a, xfA), cb = CoreOf(b, xfB);
+    const float reach = ca.radius + cb.radius;
+    const float gapX = std::max(ca.lower.x - cb.upper.x, cb.lower.x - ca.upper.x);
+    const float gapY = std::max(ca.lower.y - cb.upper.y, cb.lower.y - ca.upper.y);
+    // The bounds' distance: never more than the cores' own, equal to it for exact cores; negative
+    // (how deep) where they overlap.
+    const float distance =
+        gapX > 0 || gapY > 0 ? std::hypot(std::max(gapX, 0.0f), std::max(gapY, 0.0f)) : std::max(gapX, gapY);
+    if (distance > reach + kClearMargin)
+        return false;
+    if (ca.exact && cb.exact && distance < reach - kClearMargin)
+        return true;
+    return std::nullopt;
 }
 
 // Broad-phase candidates that take part and are on the mask; only their fat boxes overlap so far.
@@ -205,7 +246,9 @@ struct Physics::World : b2ContactListener, b2ContactFilter
 
     void MarkChanged(Collider& c);
     void Sync(const Collider& c);
-    void SyncAll();
+    void Settle(const Collider& c) const;
+    // The shown colliders on the mask's layers; every one at a step.
+    void SyncAll(uint32_t mask = kAllLayers);
     void Rebuild(const Collider& c, Vec2 scale);
     bool FollowBodies();
     void Deliver();
@@ -297,26 +340,40 @@ void Physics::World::Sync(const Collider& c)
             refiltered = true;
         }
     }
-    Vec3 lossy = owner.LossyScale();
-    Vec2 scale{lossy.x, lossy.y};
+    const GameObject::Pose pose = owner.WorldPose();
+    Vec2 scale{pose.scale.x, pose.scale.y};
     if (n.shapeDirty || scale != n.scale)
         Rebuild(c, scale);
-    Vec2 position = owner.Position().xy();
-    float rotation = owner.Rotation();
+    Vec2 position = pose.position.xy();
+    float rotation = pose.rotation;
     if (position != n.position || rotation != n.rotation)
     {
         n.body->SetTransform(ToB2(position), rotation * kDegToRad);
         n.position = n.bodyPosition = position;
         n.rotation = rotation;
     }
+    Settle(c);
     if (!n.body->IsEnabled())
         n.body->SetEnabled(true);
+}
+
+// A body on a layer that meets no other, and at rest, takes no part in the step: it is kept static,
+// so Box2D leaves it out of its islands (each of which it times), and queries still find it.
+void Physics::World::Settle(const Collider& c) const
+{
+    b2Body* body = c._native->body;
+    const int layer = c._native->layer;
+    const bool meetsNobody = layer >= 0 && layer < kLayerCount && touches[layer] == 0;
+    if (meetsNobody && body->GetLinearVelocity() == b2Vec2_zero)
+        body->SetType(b2_staticBody);
+    else
+        Wake(body, c._mass);
 }
 
 // Hidden colliders stay as they were left; one shown or hidden since is found by the notice of it,
 // so the sync costs what is shown, not what the pools hold. The bodies are met in the order they
 // were added, as when every collider was visited.
-void Physics::World::SyncAll()
+void Physics::World::SyncAll(uint32_t mask)
 {
     auto byOrder = [](const Collider* a, const Collider* b) { return a->_native->order < b->_native->order; };
     for (Collider* c : changed)
@@ -333,6 +390,13 @@ void Physics::World::SyncAll()
     std::size_t kept = 0;
     for (Collider* c : shown)
     {
+        // A query sees only its layers: the rest are brought up to date by the next step, before
+        // Box2D looks at them.
+        if (mask != kAllLayers && !InMask(*c, mask))
+        {
+            shown[kept++] = c;
+            continue;
+        }
         Sync(*c);
         if (c->IsActive())
             shown[kept++] = c;
@@ -458,21 +522,25 @@ void Physics::World::Remove(const Collider& c)
 void Physics::World::Overlapping(const b2Shape& shape, const b2Transform& xf, uint32_t mask,
                                  std::vector<Collider*>& hits)
 {
-    SyncAll();
+    SyncAll(mask);
     b2AABB bounds;
     shape.ComputeAABB(&bounds, xf, 0);
     Candidates found(mask, candidates);
     world.QueryAABB(&found, bounds);
     hits.clear();
     for (b2Fixture* f : candidates)
-        if (b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
+    {
+        const b2Transform& fxf = f->GetBody()->GetTransform();
+        const std::optional<bool> clear = ClearOverlap(shape, xf, *f->GetShape(), fxf);
+        if (clear ? *clear : b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, fxf))
             hits.push_back(ColliderOf(f));
+    }
     std::sort(hits.begin(), hits.end(), ByCreation);
 }
 
 void Physics::World::Containing(Vec2 point, uint32_t mask, std::vector<Collider*>& hits)
 {
-    SyncAll();
+    SyncAll(mask);
     b2AABB bounds;
     bounds.lowerBound = ToB2(point - Vec2{kMinExtent, kMinExtent});
     bounds.upperBound = ToB2(point + Vec2{kMinExtent, kMinExtent});
@@ -539,14 +607,18 @@ Vec2 Collider::Velocity() const
 
 void Collider::SetVelocity(Vec2 velocity)
 {
-    if (_native->body)
-        _native->body->SetLinearVelocity(ToB2(velocity));
+    if (!_native->body)
+        return;
+    Wake(_native->body, _mass);
+    _native->body->SetLinearVelocity(ToB2(velocity));
 }
 
 void Collider::AddImpulse(Vec2 impulse)
 {
-    if (_native->body)
-        _native->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
+    if (!_native->body)
+        return;
+    Wake(_native->body, _mass);
+    _native->body->ApplyLinearImpulseToCenter(ToB2(impulse), true);
 }
 
 float Collider::Drag() const
@@ -563,13 +635,8 @@ void Collider::SetDrag(float drag)
 void Collider::SetMass(float mass)
 {
     _mass = mass > 0 ? mass : 1.0f;
-    if (!_native->body)
-        return;
-    b2MassData data;
-    data.mass = _mass;
-    data.center.SetZero(); // at the object, so the body's position is the object's
-    data.I = 0;
-    _native->body->SetMassData(&data);
+    if (_native->body)
+        ApplyMass(*_native->body, _mass);
 }
 
 bool Collider::OverlapPoint(Vec2 point) const

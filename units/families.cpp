@@ -245,11 +245,13 @@ void FamilyUnit::CharacterReset()
 
 const std::vector<GameObject*>& FamilyUnit::DetectEnemies()
 {
+    // Enemies live on their own layer: the query need not test the board's units and tiles.
+    static const uint32_t enemies = Physics::GetMask({"Enemy"});
     const DetectionArea area = GetDetectionProperties();
     if (area.circle)
-        Physics2D().OverlapCircleAll(area.center, area.size.x, _hits);
+        Physics2D().OverlapCircleAll(area.center, area.size.x, _hits, enemies);
     else
-        Physics2D().OverlapBoxAll(area.center, area.size, 0, _hits);
+        Physics2D().OverlapBoxAll(area.center, area.size, 0, _hits, enemies);
     _detected.clear();
     for (Collider* hit : _hits)
     {

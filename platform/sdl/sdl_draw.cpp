@@ -56,6 +56,22 @@ Bitmap BleedEdges(const Bitmap& source)
         }
     return out;
 }
+
+// Cuts a copy drawn pixel for pixel down to the part of its texture that is visible; false when none
+// of it is. The renderer cuts the place to whole pixels, so the part goes where it lies in the whole.
+template <class Box> bool ClipToVisible(const Box& visible, SDL_Rect& src, SDL_FRect& dst)
+{
+    const int left = std::max(src.x, visible.left), top = std::max(src.y, visible.top);
+    const int right = std::min(src.x + src.w, visible.left + visible.width);
+    const int bottom = std::min(src.y + src.h, visible.top + visible.height);
+    if (right <= left || bottom <= top)
+        return false;
+    dst = {static_cast<float>(static_cast<int>(dst.x) + left - src.x),
+           static_cast<float>(static_cast<int>(dst.y) + top - src.y), static_cast<float>(right - left),
+           static_cast<float>(bottom - top)};
+    src = {left, top, right - left, bottom - top};
+    return true;
+}
 } // namespace
 
 Letterbox FitView(int outputWidth, int outputHeight)
@@ -88,12 +104,12 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer) : _renderer(renderer) {}
 SdlDraw::~SdlDraw()
 {
     for (auto& [key, stretched] : _stretched)
-        if (stretched.texture)
-            SDL_DestroyTexture(stretched.texture);
+        if (stretched.copy.texture)
+            SDL_DestroyTexture(stretched.copy.texture);
     for (auto& [id, cached] : _textures)
-        for (SDL_Texture* texture : cached.levels)
-            if (texture)
-                SDL_DestroyTexture(texture);
+        for (const Level& level : cached.levels)
+            if (level.texture)
+                SDL_DestroyTexture(level.texture);
 }
 
 OutputQuad PlaceQuad(Vec2 topLeft, Vec2 size, int pixelsWide, int pixelsHigh, float rotation)
@@ -159,14 +175,14 @@ size_t SdlDraw::StretchKeyHash::operator()(const StretchKey& k) const
     return h;
 }
 
-SDL_Texture* SdlDraw::StretchedFor(const DrawItem& item, const StretchKey& key)
+const SdlDraw::Level* SdlDraw::StretchedFor(const DrawItem& item, const StretchKey& key)
 {
     auto [it, added] = _stretched.try_emplace(key);
     StretchedTexture& stretched = it->second;
     bool seenLastFrame = stretched.lastFrame == _frame - 1;
     stretched.lastFrame = _frame;
-    if (stretched.texture || added || !seenLastFrame)
-        return stretched.texture;
+    if (stretched.copy.texture || added || !seenLastFrame)
+        return stretched.copy.texture ? &stretched.copy : nullptr;
     // The part is cut out first, as SDL's own scaled copy does, so its edges sample only the part.
     Bitmap level = LevelPixels(*item.picture, key.level);
     Bitmap part(key.w, key.h);
@@ -183,18 +199,40 @@ SDL_Texture* SdlDraw::StretchedFor(const DrawItem& item, const StretchKey& key)
     SDL_FreeSurface(to);
     if (!stretchedOk)
         return nullptr;
-    SDL_Texture* texture =
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, key.width, key.height);
-    if (!texture)
+    stretched.copy = MakeLevel(sized, false);
+    if (!stretched.copy.texture)
         return nullptr;
     ++_stretches;
-    SDL_UpdateTexture(texture, nullptr, sized.Data(), sized.Width() * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    stretched.texture = texture;
-    return texture;
+    return &stretched.copy;
 }
 
-SDL_Texture* SdlDraw::TextureFor(const DrawItem& item, int level)
+SdlDraw::Level SdlDraw::MakeLevel(const Bitmap& pixels, bool scaledBySdl)
+{
+    Level made;
+    made.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                     pixels.Width(), pixels.Height());
+    if (!made.texture)
+        return made;
+    SDL_UpdateTexture(made.texture, nullptr, pixels.Data(), pixels.Width() * 4);
+    SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+    if (scaledBySdl)
+        SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);
+    int left = pixels.Width(), top = pixels.Height(), right = -1, bottom = -1;
+    for (int y = 0; y < pixels.Height(); ++y)
+        for (int x = 0; x < pixels.Width(); ++x)
+            if (pixels.Get(x, y) >> 24)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right >= 0)
+        made.visible = {left, top, right - left + 1, bottom - top + 1};
+    return made;
+}
+
+const SdlDraw::Level* SdlDraw::TextureFor(const DrawItem& item, int level)
 {
     auto [it, added] = _textures.try_emplace(item.picture->Id());
     CachedTexture& cached = it->second;
@@ -206,24 +244,19 @@ SDL_Texture* SdlDraw::TextureFor(const DrawItem& item, int level)
     }
     if (static_cast<int>(cached.levels.size()) <= level)
         cached.levels.resize(static_cast<size_t>(level) + 1);
-    if (cached.levels[level] || cached.failed)
-        return cached.levels[level];
-    Bitmap pixels = LevelPixels(*item.picture, level);
+    Level& made = cached.levels[level];
+    if (made.texture || cached.failed)
+        return made.texture ? &made : nullptr;
     ++_uploads;
-    SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             pixels.Width(), pixels.Height());
-    if (!texture)
+    made = MakeLevel(LevelPixels(*item.picture, level), true);
+    if (!made.texture)
     {
         // Kept as a failed entry, so the error is not repeated every frame.
         cached.failed = true;
         Log::Error(std::string("cannot make a texture: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, pixels.Data(), pixels.Width() * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    cached.levels[level] = texture;
-    return texture;
+    return &made;
 }
 
 void SdlDraw::EvictUnused()
@@ -234,9 +267,9 @@ void SdlDraw::EvictUnused()
         bool gone = cached.owned && cached.picture.expired();
         if (gone || _frame - cached.lastFrame > kEvictAfterFrames)
         {
-            for (SDL_Texture* texture : cached.levels)
-                if (texture)
-                    SDL_DestroyTexture(texture);
+            for (const Level& level : cached.levels)
+                if (level.texture)
+                    SDL_DestroyTexture(level.texture);
             it = _textures.erase(it);
         }
         else
@@ -246,8 +279,8 @@ void SdlDraw::EvictUnused()
     {
         if (!_textures.contains(it->first.id) || _frame - it->second.lastFrame > kEvictAfterFrames)
         {
-            if (it->second.texture)
-                SDL_DestroyTexture(it->second.texture);
+            if (it->second.copy.texture)
+                SDL_DestroyTexture(it->second.copy.texture);
             it = _stretched.erase(it);
         }
         else
@@ -280,11 +313,11 @@ void SdlDraw::Draw(const DrawList& list, int outputWidth, int outputHeight)
             continue;
         // How small the whole picture is drawn decides which of its halvings is used.
         int level = HalvingsFor(bitmap.Width(), bitmap.Height(), {size.x / shownU, size.y / shownV});
-        SDL_Texture* texture = TextureFor(item, level);
+        const Level* texture = TextureFor(item, level);
         if (!texture)
             continue;
         int width = 0, height = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+        SDL_QueryTexture(texture->texture, nullptr, nullptr, &width, &height);
         int left = static_cast<int>(std::lround(item.u0 * width));
         int top = static_cast<int>(std::lround(item.v0 * height));
         SDL_Rect src{left, top, static_cast<int>(std::lround(item.u1 * width)) - left,
@@ -296,12 +329,12 @@ void SdlDraw::Draw(const DrawList& list, int outputWidth, int outputHeight)
         SDL_FRect dst{quad.x, quad.y, quad.width, quad.height};
         // The software renderer cuts the size to whole pixels; a sprite scaled there is scaled once.
         int drawnWidth = static_cast<int>(quad.width), drawnHeight = static_cast<int>(quad.height);
+        const bool plain = item.rotation == 0 && !item.flipX && !item.flipY;
         // Not flipped ones: SDL flips and scales those in one pass, filtering a little differently.
-        if (item.rotation == 0 && !item.flipX && !item.flipY &&
-            (drawnWidth != src.w || drawnHeight != src.h) && drawnWidth > 0 && drawnHeight > 0)
+        if (plain && (drawnWidth != src.w || drawnHeight != src.h) && drawnWidth > 0 && drawnHeight > 0)
         {
             StretchKey key{item.picture->Id(), level, src.x, src.y, src.w, src.h, drawnWidth, drawnHeight};
-            if (SDL_Texture* stretched = StretchedFor(item, key))
+            if (const Level* stretched = StretchedFor(item, key))
             {
                 texture = stretched;
                 src = {0, 0, drawnWidth, drawnHeight};
@@ -309,11 +342,15 @@ void SdlDraw::Draw(const DrawList& list, int outputWidth, int outputHeight)
                 dst.h = static_cast<float>(drawnHeight);
             }
         }
-        SDL_SetTextureColorMod(texture, ToByte(item.tint.r), ToByte(item.tint.g), ToByte(item.tint.b));
-        SDL_SetTextureAlphaMod(texture, ToByte(item.tint.a));
+        if (plain && drawnWidth == src.w && drawnHeight == src.h &&
+            !ClipToVisible(texture->visible, src, dst))
+            continue;
+        SDL_SetTextureColorMod(texture->texture, ToByte(item.tint.r), ToByte(item.tint.g),
+                               ToByte(item.tint.b));
+        SDL_SetTextureAlphaMod(texture->texture, ToByte(item.tint.a));
         int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
         // SDL turns clockwise; our rotation is counter-clockwise on screen.
-        SDL_RenderCopyExF(_renderer, texture, &src, &dst, -item.rotation, nullptr,
+        SDL_RenderCopyExF(_renderer, texture->texture, &src, &dst, -item.rotation, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
     }
     SDL_RenderSetClipRect(_renderer, nullptr);

@@ -69,11 +69,22 @@ public:
     int64_t Stretches() const { return _stretches; }
 
 private:
+    // The box around a texture's pixels that are not fully clear. A clear pixel leaves what is
+    // beneath as it was, so a copy drawn pixel for pixel need only draw this part, where it lies.
+    struct VisibleBox
+    {
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    struct Level
+    {
+        SDL_Texture* texture = nullptr;
+        VisibleBox visible;
+    };
     // A picture's textures: the picture itself and, made when first drawn that small, copies of
     // half its size, a quarter, and so on (filtering alone would skip pixels and glitter).
     struct CachedTexture
     {
-        std::vector<SDL_Texture*> levels; // by halvings; null until needed
+        std::vector<Level> levels; // by halvings; no texture until needed
         std::weak_ptr<const Picture> picture;
         bool owned = false; // the item kept its picture alive, so its end can be seen
         bool failed = false;
@@ -94,11 +105,13 @@ private:
     };
     struct StretchedTexture
     {
-        SDL_Texture* texture = nullptr;
+        Level copy;
         int64_t lastFrame = 0;
     };
-    SDL_Texture* TextureFor(const DrawItem& item, int level);
-    SDL_Texture* StretchedFor(const DrawItem& item, const StretchKey& key);
+    const Level* TextureFor(const DrawItem& item, int level);
+    const Level* StretchedFor(const DrawItem& item, const StretchKey& key);
+    // The texture made from the pixels, with their visible box; null when SDL cannot make one.
+    Level MakeLevel(const Bitmap& pixels, bool scaledBySdl);
     void EvictUnused();
 
     SDL_Renderer* _renderer;

@@ -357,7 +357,15 @@ TEST(RenderOffscreenTest, SteadyScaledSpritesLookAsOnTheirFirstFrame)
             float alpha = Clamp01((1 - (dx * dx + dy * dy)) * 3);
             disc.Blend(x, y, Color{x / 37.0f, y / 29.0f, 0.5f, 1}, alpha);
         }
-    PictureRef picture = MakePicture(disc);
+    // The same disc in a wide clear margin, whose copy is cut to what shows, and nothing at all.
+    Bitmap framed(81, 47);
+    framed.Composite(disc, 30, 11);
+    const struct
+    {
+        const char* what;
+        PictureRef picture;
+    } pictures[] = {
+        {"disc", MakePicture(disc)}, {"framed", MakePicture(framed)}, {"clear", MakePicture(Bitmap(20, 20))}};
     struct Case
     {
         const char* what;
@@ -380,20 +388,25 @@ TEST(RenderOffscreenTest, SteadyScaledSpritesLookAsOnTheirFirstFrame)
          [](DrawItem& i) {
              i.center = {10, 480};
          }},
+        {"half outside, up and left, between pixels",
+         [](DrawItem& i) {
+             i.center = {-20.6f, 10.3f};
+         }},
     };
-    for (const Case& c : cases)
-    {
-        DrawList list{Color::Hex(0x203040), {}};
-        DrawItem item = Square(picture, {270, 480}, {150.5f, 90.2f});
-        c.change(item);
-        list.items.push_back(item);
-        OffscreenRenderer renderer(540, 960);
-        Bitmap first = renderer.Draw(list);
-        renderer.Draw(list);
-        const Bitmap& steady = renderer.Draw(list);
-        ImageDifference d = CompareBitmaps(first, steady, 0);
-        EXPECT_EQ(d.fractionDifferent, 0) << c.what << ": max " << d.maxChannel;
-    }
+    for (const auto& p : pictures)
+        for (const Case& c : cases)
+        {
+            DrawList list{Color::Hex(0x203040), {}};
+            DrawItem item = Square(p.picture, {270, 480}, {150.5f, 90.2f});
+            c.change(item);
+            list.items.push_back(item);
+            OffscreenRenderer renderer(540, 960);
+            Bitmap first = renderer.Draw(list);
+            renderer.Draw(list);
+            const Bitmap& steady = renderer.Draw(list);
+            ImageDifference d = CompareBitmaps(first, steady, 0);
+            EXPECT_EQ(d.fractionDifferent, 0) << p.what << ", " << c.what << ": max " << d.maxChannel;
+        }
 }
 
 class TextTest : public ::testing::Test

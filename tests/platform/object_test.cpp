@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace
@@ -53,6 +57,61 @@ TEST_F(ObjectFixture, ShowAndHideReachShownChildrenOnly)
     EXPECT_EQ(log, (std::vector<std::string>{"p hidden", "shown hidden", "p shown", "shown shown"}));
 }
 
+// Whether an object is shown is kept with it: every change of a parent's state or of the parent
+// itself reaches the whole line below at once, also what a handler sees while it is told.
+TEST_F(ObjectFixture, ShownStateFollowsEveryChangeOfTheLineAbove)
+{
+    auto* top = world.Create<GameObject>("top");
+    auto* middle = world.Create<GameObject>("middle");
+    auto* leaf = world.Create<Counter>("leaf", &log);
+    auto* other = world.Create<GameObject>("other");
+    middle->SetParent(top);
+    leaf->SetParent(middle);
+    std::vector<bool> seen;
+    struct Watcher : GameObject
+    {
+        std::function<void()> onDisable;
+        void OnDisable() override { onDisable(); }
+    };
+    auto* watcher = world.Create<Watcher>();
+    watcher->SetParent(top);
+    watcher->onDisable = [&] { seen.push_back(leaf->ActiveInHierarchy()); };
+
+    top->SetActive(false);
+    EXPECT_FALSE(leaf->ActiveInHierarchy()) << "hidden with the top";
+    EXPECT_EQ(seen, std::vector<bool>{false}) << "a handler sees the whole line hidden";
+    watcher->onDisable = [] {}; // the leaf is freed before the watcher
+    other->SetActive(false);
+    middle->SetParent(other);
+    EXPECT_FALSE(leaf->ActiveInHierarchy()) << "moved under another hidden parent";
+    other->SetActive(true);
+    EXPECT_TRUE(leaf->ActiveInHierarchy()) << "shown with its new parent";
+    middle->SetParent(top);
+    EXPECT_FALSE(leaf->ActiveInHierarchy()) << "back under the hidden top";
+    middle->SetParent(nullptr);
+    EXPECT_TRUE(leaf->ActiveInHierarchy()) << "a line of its own";
+    leaf->SetActive(false);
+    top->SetActive(true);
+    EXPECT_FALSE(leaf->ActiveInHierarchy()) << "hidden itself";
+    leaf->SetActive(true);
+    world.Destroy(middle);
+    EXPECT_FALSE(leaf->ActiveInHierarchy()) << "destroyed with its parent";
+    log.clear();
+    world.UpdateAll();
+    world.FlushDestroyed();
+    EXPECT_TRUE(log.empty());
+}
+
+// The empty base handler is run once; an object with a handler of its own is called every frame.
+TEST_F(ObjectFixture, ObjectsWithoutAHandlerArePassedOver)
+{
+    world.Create<GameObject>("plain");
+    world.Create<Counter>("counter", &log);
+    for (int i = 0; i < 3; ++i)
+        world.UpdateAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"counter", "counter", "counter"}));
+}
+
 struct TransformCase
 {
     const char* name;
@@ -88,6 +147,18 @@ TEST_P(ObjectTransform, WorldPositionFollowsTheParentAndInverts)
     child->SetPosition({3, -2, 0});
     EXPECT_NEAR(child->Position().x, 3, 1e-4);
     EXPECT_NEAR(child->Position().y, -2, 1e-4);
+    // The physics reads all three at once: to the bit what the three calls give.
+    child->localRotation = -0.0f;
+    child->localScale = {0.5f, 3, 1};
+    for (const GameObject* o :
+         {static_cast<const GameObject*>(parent), static_cast<const GameObject*>(child)})
+    {
+        const GameObject::Pose pose = o->WorldPose();
+        using Bits = std::array<uint32_t, 3>;
+        EXPECT_EQ(std::bit_cast<Bits>(pose.position), std::bit_cast<Bits>(o->Position()));
+        EXPECT_EQ(std::bit_cast<uint32_t>(pose.rotation), std::bit_cast<uint32_t>(o->Rotation()));
+        EXPECT_EQ(pose.scale, o->LossyScale());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -349,6 +349,44 @@ TEST_F(PhysicsFixture, QueriesTestTheExactShapeNotItsBox)
         EXPECT_EQ(c.query(), c.expected) << c.name;
 }
 
+// Clear cases are decided without Box2D's distance test, cases near the edge by it: both agree with
+// the shapes' geometry.
+TEST_F(PhysicsFixture, QueriesDecideNearTheEdgeAsFarFromIt)
+{
+    Circle("circle", {0, 0}, 1);
+    Box("square", {0, 5}, {2, 2});      // x from -1 to 1
+    Box("diamond", {5, 0}, {2, 2}, 45); // tip at x = 6.414
+    const struct Case
+    {
+        const char* name;
+        Vec2 at;
+        Vec2 box; // a box query of this size, or a circle query of radius box.x when box.y is 0
+        bool found;
+    } cases[] = {
+        {"box touching the square's side", {1.5f, 5}, {1, 1}, true},
+        {"box a hair clear of the square", {1.5005f, 5}, {1, 1}, false},
+        {"box clear of the square", {1.502f, 5}, {1, 1}, false},
+        {"box a little into the square", {1.498f, 5}, {1, 1}, true},
+        {"box deep in the square", {0, 5}, {0.5f, 0.5f}, true},
+        {"circle touching the circle", {1.5f, 0}, {0.5f, 0}, true},
+        {"circle a hair clear of the circle", {1.5005f, 0}, {0.5f, 0}, false},
+        {"circle clear of the circle", {1.6f, 0}, {0.5f, 0}, false},
+        {"circle a hair into the square", {0, 6.0995f}, {0.1f, 0}, true},
+        {"circle a hair clear of the square", {0, 6.1005f}, {0.1f, 0}, false},
+        {"circle over the square's corner", {1.05f, 6.05f}, {0.1f, 0}, true},
+        {"circle clear of the square's corner", {1.08f, 6.08f}, {0.1f, 0}, false},
+        {"circle clear of the diamond's tip", {6.5f, 0}, {0.05f, 0}, false},
+        {"circle at the diamond's tip", {6.44f, 0}, {0.05f, 0}, true},
+        {"circle outside the diamond's edge, inside its bounds", {5.8f, 0.8f}, {0.01f, 0}, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<Collider*> hits =
+            c.box.y == 0 ? physics.OverlapCircleAll(c.at, c.box.x) : physics.OverlapBoxAll(c.at, c.box, 0);
+        EXPECT_EQ(!hits.empty(), c.found) << c.name;
+    }
+}
+
 TEST_F(PhysicsFixture, QueriesKeepToTheLayerMask)
 {
     const int enemy = Physics::NameToLayer("Enemy");
@@ -412,6 +450,30 @@ TEST_F(PhysicsFixture, AShownMovedColliderIsFoundByTheNextQueryOfTheFrame)
     EXPECT_TRUE(hits.empty()) << "not where it was";
     o->localPosition = {-4, 0, 0};
     EXPECT_EQ(NameOf(physics.OverlapPoint({-4, 0})), (Names{"o"})) << "moved again";
+}
+
+// A query brings only its own layers up to date; the others are right for the next query of theirs
+// and for the step.
+TEST_F(PhysicsFixture, AQueryOfSomeLayersLeavesTheOthersRight)
+{
+    const uint32_t enemies = Physics::GetMask({"Enemy"});
+    Probe* enemy = Circle("enemy", {0, 0});
+    Probe* weapon = Circle("weapon", {5, 0});
+    enemy->layer = Physics::NameToLayer("Enemy");
+    weapon->layer = Physics::NameToLayer("Weapon");
+    Step();
+    weapon->localPosition = {0.5f, 0, 0};
+    EXPECT_EQ(NamesOf(physics.OverlapCircleAll({0, 0}, 1, enemies)), (Names{"enemy"}));
+    EXPECT_EQ(NamesOf(physics.OverlapCircleAll({0.5f, 0}, 0.1f)), (Names{"enemy", "weapon"}))
+        << "found where it was moved";
+    EXPECT_EQ(Step(), (Names{"enemy+weapon", "weapon+enemy"})) << "and met at the step";
+    weapon->layer = enemy->layer;
+    weapon->localPosition = {3, 0, 0};
+    EXPECT_EQ(NamesOf(physics.OverlapCircleAll({3, 0}, 0.1f, enemies)), (Names{"weapon"}))
+        << "moved onto a layer of the query";
+    weapon->SetActive(false);
+    physics.OverlapCircleAll({0, 0}, 1, Physics::GetMask({"Castle"}));
+    EXPECT_EQ(Step(), (Names{"enemy-weapon", "weapon-enemy"})) << "hidden after a query of other layers";
 }
 
 TEST_F(PhysicsFixture, QueriesListShownEnabledCollidersInCreationOrder)
@@ -528,6 +590,36 @@ TEST_F(PhysicsFixture, VelocityMovesTheObject)
     EXPECT_NEAR(free->Position().x, -4, 1e-4f);
     physics.Step(0);
     EXPECT_NEAR(free->Position().x, -4, 1e-4f) << "a step without time moves nothing";
+}
+
+// A body on a layer that meets nobody sits out the step while at rest; it is still found, still
+// moves when given a speed or a push, keeps its drag and mass, and meets others once its layer does.
+TEST_F(PhysicsFixture, ABodyWhoseLayerMeetsNobodyStillMovesAndMeets)
+{
+    const int quiet = Physics::NameToLayer("Cover"), enemy = Physics::NameToLayer("Enemy");
+    physics.SetLayerCollisionMask(quiet, 0);
+    Probe* still = Circle("still", {0, 0});
+    Probe* other = Circle("other", {5, 0});
+    still->layer = quiet;
+    other->layer = enemy;
+    still->collider()->SetMass(2);
+    still->collider()->SetDrag(0);
+    Step();
+    EXPECT_EQ(NamesOf(physics.OverlapCircleAll({0, 0}, 0.1f)), (Names{"still"}));
+    still->collider()->SetVelocity({2, 0});
+    for (int i = 0; i < 30; ++i)
+        Step();
+    EXPECT_NEAR(still->Position().x, 1, 1e-3f);
+    EXPECT_EQ(still->collider()->Velocity(), (Vec2{2, 0}));
+    still->collider()->SetVelocity({0, 0});
+    Step();
+    still->collider()->AddImpulse({0, 2});
+    EXPECT_EQ(still->collider()->Velocity(), (Vec2{0, 1})) << "the impulse over its mass of 2";
+    still->collider()->SetVelocity({0, 0});
+    still->localPosition = {4.6f, 0, 0};
+    EXPECT_TRUE(Step().empty()) << "its layer meets nobody";
+    physics.SetLayerCollisionMask(quiet, Physics::GetMask({"Enemy"}));
+    EXPECT_EQ(Step(), (Names{"still+other", "other+still"})) << "its layer meets enemies again";
 }
 
 TEST_F(PhysicsFixture, DragSlowsTheObject)

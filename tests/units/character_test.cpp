@@ -47,6 +47,7 @@ protected:
     {
         auto* obj = Instantiate<GameObject>(name);
         obj->tag = tag;
+        obj->layer = Physics::NameToLayer(tag); // as the game puts enemies and the castle
         obj->SetPosition(Vec3(at));
         Physics2D().AddCircle(*obj, CircleColliderSetup{.radius = 0.05f});
         return obj;

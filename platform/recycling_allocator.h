@@ -1,0 +1,46 @@
+#pragma once
+// An allocator that keeps freed single elements for the next allocation instead of giving them back
+// to the heap: for node containers whose entries come and go every frame (contacts, an enemy's
+// statuses), so a busy battle allocates nothing once warmed up.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <new>
+#include <utility>
+#include <vector>
+
+template <class T> struct RecyclingAllocator
+{
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <class U> RecyclingAllocator(const RecyclingAllocator<U>&) {}
+
+    T* allocate(std::size_t n)
+    {
+        if (n == 1 && !FreeList().empty())
+        {
+            T* p = FreeList().back();
+            FreeList().pop_back();
+            return p;
+        }
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n)
+    {
+        if (n == 1)
+            FreeList().push_back(p);
+        else
+            ::operator delete(p);
+    }
+    static std::vector<T*>& FreeList()
+    {
+        // Never freed, and reachable to the end: nodes may outlive any container.
+        static auto* list = new std::vector<T*>;
+        return *list;
+    }
+    template <class U> bool operator==(const RecyclingAllocator<U>&) const { return true; }
+};
+
+template <class Key, class Value>
+using RecyclingMap = std::map<Key, Value, std::less<Key>, RecyclingAllocator<std::pair<const Key, Value>>>;
