@@ -545,4 +545,3 @@ Button* MakeButton(const std::string& name, const std::string& caption, GameObje
     button->SetLabel(caption, label);
     return button;
 }
-
