@@ -2,6 +2,7 @@
 
 #include "core/palette.h"
 #include "lobby/collection_art.h"
+#include "lobby/lobby_art.h"
 #include "units/unit_art.h"
 
 namespace
@@ -22,12 +23,8 @@ const TextStyle kLevelStyle{
 Slider* MakePieceBar(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, int textSize,
                      Text*& text)
 {
-    auto* bar = Instantiate<Slider>(name);
-    bar->SetParent(parent);
-    bar->localPosition = {at.x, at.y, 0};
-    bar->size = size;
-    bar->interactable = false;
-    bar->showHandle = false;
+    // The fill is set by ShowPieces.
+    Slider* bar = MakeBar(name, parent, at, size, Color::Clear());
     bar->raycastTarget = false;
     bar->backgroundColor = Color::Hex(0x0c1420, 0.88f);
     text = MakeText(
