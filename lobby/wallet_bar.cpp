@@ -135,10 +135,11 @@ EnergyPackScript::EnergyPackScript() : GameObject("EnergyPackScript")
     MakeText("BuyText", std::to_string(kPackGemPrice), buyToGem, {18, 0}, {80, 40}, label);
     buyToGem->onClick.AddListener([this] { BuyToGem(); });
 
-    for (auto [button, pack] : {std::pair{stamina, RewardTypes::Stamina}, std::pair{gem, RewardTypes::Gem},
-                                std::pair{coin, RewardTypes::Coin}})
+    for (auto [button, rewardType] : {std::pair{stamina, RewardTypes::Stamina},
+                                      std::pair{gem, RewardTypes::Gem}, std::pair{coin, RewardTypes::Coin}})
+        // A copy: clang takes no structured binding in a capture.
         button->onClick.AddListener(
-            [this, pack]
+            [this, pack = rewardType]
             {
                 PlayLobbySound(SoundManager::popupOpen);
                 OpenPack(pack);
