@@ -14,6 +14,7 @@
 #include "platform/physics.h"
 #include "platform/render.h"
 #include "platform/store.h"
+#include "platform/text.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 #include "units/character_pool.h"
@@ -30,9 +31,10 @@ constexpr int kCoverMinX = -2, kCoverMaxX = 7, kCoverMinY = -4, kCoverMaxY = 14;
 constexpr int kPointerOrder = 40; // over the units (10) and the covers (20)
 constexpr float kPointerSpeed = 2;
 constexpr float kPointerWait = 0.5f;
-constexpr int kTextOrder = 30; // over the board, under the offer panels
-constexpr Vec2 kTextAt{0, 330};
-constexpr Vec2 kTextSize{500, 120};
+constexpr int kTextOrder = 96;      // over the offer panel (95), under the result panels (100)
+constexpr Vec2 kTextAt{0, 190};     // between the counters and the board
+constexpr Vec2 kBoxTextAt{0, -300}; // under the offer panel's cards
+constexpr Vec2 kTextSize{500, 100};
 
 // A gloved hand pointing up, its fingertip at the picture's centre, so that the pointer's position
 // is where it touches; pressed, the finger is bent a little and a ring spreads under its tip.
@@ -55,7 +57,7 @@ PictureRef HandPicture(bool pressed)
     painter.FillRoundRect({58, tipY + 88, 56, 18}, 6, Color::Hex(0x2f5d8a));
     Outline(bitmap, 4, kInk);
     DropShadow(bitmap, {3, 4}, 4, Color::Black().WithAlpha(0.4f));
-    return MakePicture(std::move(bitmap), kUnitPixels);
+    return MakePicture(std::move(bitmap), kUnitPixels * 0.7f); // larger than a tile: it must be seen
 }
 
 const PictureRef& ButtonDownSprite()
@@ -185,11 +187,13 @@ Routine TutorialManager::TutorialState()
 void TutorialManager::HandleMatchFound()
 {
     ++_quietBoards;
+    TryAdvance();
 }
 
 void TutorialManager::HandleRewardSelected()
 {
     ++_rewardChoices;
+    TryAdvance();
 }
 
 bool TutorialManager::BoxOpen() const
@@ -218,6 +222,11 @@ bool TutorialManager::LessonDone() const
 
 void TutorialManager::Update()
 {
+    TryAdvance();
+}
+
+void TutorialManager::TryAdvance()
+{
     if (_tutorialSteps.empty() || Time().realtime < _nextTriggerTime || !LessonDone())
         return;
     ProcessNextTutorialStep();
@@ -243,6 +252,9 @@ void TutorialManager::ProcessTutorialStep(const TutorialStep& step)
         SwipeManager::Instance->tutorialStep = step.TutorialStepCount;
     MatchCover(step.PositionsToRemove);
     TextPopup(step.PopupText);
+    // A lesson with no tile to touch is the box's: its text goes where the cards leave room.
+    const Vec2 at = step.PositionsToRemove.empty() ? kBoxTextAt : kTextAt;
+    _currentTextPopup->localPosition = {at.x, at.y, 0};
     StopRoutine(_pointerRoutine);
     if (!_currentGuidePointer)
     {
@@ -283,11 +295,13 @@ void TutorialManager::TextPopup(const std::string& text)
         _currentTextPopup->size = kTextSize;
         _currentTextPopup->color = Color::Hex(0x1b2738).WithAlpha(0.94f);
         _currentTextPopup->sortingOrder = kTextOrder;
-        _currentTextPopup->localPosition = {kTextAt.x, kTextAt.y, 0};
+        // Only words: the pointer goes through to the board and the buttons.
+        _currentTextPopup->raycastTarget = false;
         _text = MakeText("TutorialText", "", _currentTextPopup, {0, 0}, {470, 100},
                          {.pixelSize = 26, .color = kCream, .outlineWidth = 2, .outlineColor = kPanelInk});
     }
-    _text->text = text;
+    // Long lessons take two lines; the lesson's text itself stays as it is.
+    _text->text = WrapText(text, _text->style, _text->size.x);
     _currentTextPopup->SetActive(true);
 }
 

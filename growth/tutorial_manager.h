@@ -63,6 +63,8 @@ private:
     // Whether what the current lesson teaches has happened since it was shown.
     bool LessonDone() const;
     bool BoxOpen() const;
+    // The next lesson, at the event that ends this one or, inside the cooldown, once it is over.
+    void TryAdvance();
 
     std::deque<TutorialStep> _tutorialSteps;
     // The lesson advances once it is done and the cooldown since the last advance has passed, in
