@@ -667,7 +667,10 @@ private:
                 continue;
             }
             if (Idle(panels))
-                if (auto move = ChooseMove(ReadAutoBoard(), EnforceManager::Instance().diagonalMovement))
+                if (auto move =
+                        TutorialManager::Instance && SpawnManager::Instance->isTutorial
+                            ? LessonMove(TutorialManager::Instance->CurrentTutorialStep)
+                            : ChooseMove(ReadAutoBoard(), EnforceManager::Instance().diagonalMovement))
                 {
                     Swipe(move->x, move->y, {static_cast<float>(move->dx), static_cast<float>(move->dy)});
                     continue;
@@ -1080,7 +1083,6 @@ int RunSim(const Options& options, const std::string& assetsDir, const std::stri
     engine.SetAds(std::move(adsOwner));
     engine.deviceClock().SetFixedUtc(*DateTime::ParseUniversalText(kSimClockStart), 0);
     RegisterScenes();
-    PrepareStore();
     std::string scene = options.scene.value_or(kStartScene);
     if (!engine.scenes().LoadScene(scene))
     {

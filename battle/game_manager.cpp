@@ -61,7 +61,7 @@ void GameManager::ShowStage()
         return;
     stage->SelectedStages();
     // The tutorial is stage 1's first wave, whatever the run chose.
-    if (TutorialManager::Instance)
+    if (TutorialManager::Instance && TutorialRuns(Prefs()))
     {
         stage->selectStage = stage->latestStage = 1;
         stage->currentWave = 1;

@@ -11,8 +11,8 @@ namespace
 {
 using namespace scenario;
 
-// A fresh store's first battle; the launch writes no "TutorialKey" yet, so the script asks for it.
-const std::string kFresh = "set TutorialKey string true\nload StageScene\nseconds 2\n";
+// A fresh store's first battle.
+const std::string kFresh = "seconds 2\n";
 
 struct Lesson
 {
@@ -61,6 +61,8 @@ int Count(const std::string& text, const std::string& word)
 
 class TutorialScenario : public Scenario
 {
+protected:
+    TutorialScenario() { afterTutorial = false; }
 };
 
 TEST_F(TutorialScenario, TheWholeTutorialTeachesTheBoardAndHandsOverToStageOne)
@@ -127,7 +129,7 @@ TEST_F(TutorialScenario, AQuitInTheMiddleStartsItAgainFromTheFirstLesson)
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(first.dumps.size(), 2u);
     ASSERT_EQ(first.dumps[1]["tutorial"]["lesson"], 2);
-    RunResult again = Run("load StageScene\nseconds 2\ndump\n", SaveArg(dir));
+    RunResult again = Run("seconds 2\ndump\n", SaveArg(dir));
     ASSERT_EQ(again.exitCode, 0) << again.err;
     ASSERT_EQ(again.dumps.size(), 1u);
     EXPECT_EQ(again.dumps[0]["tutorial"]["lesson"], 1);
