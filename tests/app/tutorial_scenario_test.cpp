@@ -137,6 +137,19 @@ TEST_F(TutorialScenario, AQuitInTheMiddleStartsItAgainFromTheFirstLesson)
     EXPECT_EQ(again.dumps[0]["board"], first.dumps[0]["board"]);
 }
 
+TEST_F(TutorialScenario, ANewPlayersLobbyStartsTheTutorialFreeOnceTheBarIsFull)
+{
+    scene = "SelectScene";
+    RunResult r = Run("frames 2\ndump\nseconds 4\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    EXPECT_EQ(r.dumps[0]["scene"], "SelectScene");
+    EXPECT_EQ(r.dumps[0]["store"]["TutorialKey"], "true");
+    EXPECT_EQ(r.dumps[1]["scene"], "StageScene");
+    EXPECT_EQ(r.dumps[1]["tutorial"]["lesson"], 1);
+    EXPECT_EQ(r.dumps[1]["wallet"]["stamina"], r.dumps[0]["wallet"]["stamina"]);
+}
+
 TEST_F(TutorialScenario, TheFirstLessonShowsItsPointerCoversAndText)
 {
     fs::path shot = dir / "shot.png";
