@@ -298,10 +298,14 @@ void TutorialManager::TextPopup(const std::string& text)
         // Only words: the pointer goes through to the board and the buttons.
         _currentTextPopup->raycastTarget = false;
         _text = MakeText("TutorialText", "", _currentTextPopup, {0, 0}, {470, 100},
-                         {.pixelSize = 26, .color = kCream, .outlineWidth = 2, .outlineColor = kPanelInk});
+                         {.pixelSize = 24, .color = kCream, .outlineWidth = 2, .outlineColor = kPanelInk});
     }
     // Long lessons take two lines; the lesson's text itself stays as it is.
     _text->text = WrapText(text, _text->style, _text->size.x);
+    // The panel grows with the lines, so that none runs over its edge.
+    const float lines = MeasureText(_text->text, _text->style).y;
+    _text->size.y = lines;
+    _currentTextPopup->size.y = std::max(kTextSize.y, lines + 28);
     _currentTextPopup->SetActive(true);
 }
 
