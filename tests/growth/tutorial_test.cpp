@@ -64,6 +64,32 @@ TEST_F(Tutorial, AMoveDoneInsideTheCooldownAdvancesOnceItIsOver)
     EXPECT_EQ(Lesson(), 3);
 }
 
+// A pool too small for the board leaves tiles empty; without coins to merge no box opens, and the
+// lessons still run to the last.
+TEST(TutorialSmallPool, LeavesTilesEmptyAndStillReachesTheLastLesson)
+{
+    BattleFixture f;
+    Prefs().SetString(SaveKeys::TutorialKey, "true");
+    f.Build({.poolSize = 2});
+    f.Frames(3);
+    TutorialManager* tutorial = TutorialManager::Instance;
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_LT(f.pool->UsePoolCharacterList().size(), 36u);
+    for (int lesson = 1; lesson <= 5; ++lesson)
+    {
+        SCOPED_TRACE(lesson);
+        EXPECT_EQ(tutorial->CurrentTutorialStep.TutorialStepCount, lesson);
+        f.Seconds(1.6f);
+        if (lesson != 5) // the box lesson asks for no move
+        {
+            f.counter->DecreaseMoveCount();
+            f.spawn->TriggerOnMatchFound();
+        }
+        f.Frames(1);
+    }
+    EXPECT_EQ(tutorial->CurrentTutorialStep.TutorialStepCount, 6);
+}
+
 TEST(TutorialBoard, EachLetterIsItsFamilyAndAnyOtherIsRefused)
 {
     const struct
