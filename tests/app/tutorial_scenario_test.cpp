@@ -91,6 +91,8 @@ TEST_F(TutorialScenario, TheWholeTutorialTeachesTheBoardAndHandsOverToStageOne)
         for (const auto& [at, cell] : l.cells)
             EXPECT_EQ(At(d, at.first, at.second), cell) << at.first << "," << at.second;
     }
+    // The box lesson: only the first card can be taken, and there is no re-roll.
+    EXPECT_EQ(r.dumps[4]["buttons"], json::array({"Offer1"}));
     const json& end = r.dumps.back();
     EXPECT_TRUE(end["tutorial"].is_null());
     EXPECT_EQ(end["moves"], 0);
