@@ -193,6 +193,17 @@ std::optional<AutoMove> ChooseMove(const AutoBoard& board, bool diagonal)
     return WeakestOffBoard(board, 1000);
 }
 
+std::optional<AutoMove> LessonMove(const TutorialStep& step)
+{
+    if (step.PositionsToRemove.empty())
+        return std::nullopt;
+    const Vec3 way = step.PointerEndPosition - step.PointerStartPosition;
+    auto sign = [](float v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+    // The pointer's fingertip stands below the middle of the tile it touches.
+    return AutoMove{int(step.PointerStartPosition.x), int(std::ceil(step.PointerStartPosition.y)),
+                    sign(way.x), sign(way.y)};
+}
+
 std::map<std::string, int> WaveSummary::DamageByFamily() const
 {
     std::map<std::string, int> damage;

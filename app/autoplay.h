@@ -3,6 +3,7 @@
 // one summary line per wave of the battles it lets run.
 
 #include "core/power_types.h"
+#include "growth/tutorial_manager.h"
 
 #include <iosfwd>
 #include <map>
@@ -34,6 +35,9 @@ AutoBoard ReadAutoBoard();
 // merges, a level 1 unit swiped off the edge, else a swap that sets up a pair, else the weakest
 // edge unit swiped off. Nothing when the board is empty.
 std::optional<AutoMove> ChooseMove(const AutoBoard& board, bool diagonal);
+// The swipe the tutorial's lesson shows with its pointer (none for the box lesson): from the tile
+// the pointer starts under, one tile its way.
+std::optional<AutoMove> LessonMove(const TutorialStep& step);
 
 // What the chooser sees of an offer: its power and drawn value.
 struct AutoOffer

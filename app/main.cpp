@@ -57,7 +57,6 @@ int Play(const Options& options, const std::string& assets)
     setup.analyticsPath = setup.savePath + ".analytics.jsonl";
     Engine engine(setup, std::move(backend));
     RegisterScenes();
-    PrepareStore();
     std::string scene = options.scene.value_or(kStartScene);
     if (!Scenes().LoadScene(scene))
     {

@@ -5,7 +5,3 @@
 inline constexpr const char* kStartScene = "SelectScene";
 
 void RegisterScenes();
-
-// Store values a launch sets before the first scene: until the tutorial exists a new player's
-// first battle is a normal one.
-void PrepareStore();

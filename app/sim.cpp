@@ -25,6 +25,7 @@
 #include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
 #include "growth/level_up_reward_manager.h"
+#include "growth/tutorial_manager.h"
 #include "lobby/bottom_menu.h"
 #include "lobby/collection_icon.h"
 #include "lobby/collection_info_panel.h"
@@ -666,7 +667,10 @@ private:
                 continue;
             }
             if (Idle(panels))
-                if (auto move = ChooseMove(ReadAutoBoard(), EnforceManager::Instance().diagonalMovement))
+                if (auto move =
+                        TutorialManager::Instance && SpawnManager::Instance->isTutorial
+                            ? LessonMove(TutorialManager::Instance->CurrentTutorialStep)
+                            : ChooseMove(ReadAutoBoard(), EnforceManager::Instance().diagonalMovement))
                 {
                     Swipe(move->x, move->y, {static_cast<float>(move->dx), static_cast<float>(move->dy)});
                     continue;
@@ -914,6 +918,16 @@ private:
                  StaminaRefill::Instance ? json(StaminaRefill::Instance->currentCooldown) : json(nullptr)}};
     }
 
+    // The lesson on show while the tutorial runs.
+    static json Tutorial()
+    {
+        const TutorialManager* tutorial = TutorialManager::Instance;
+        if (!tutorial || tutorial->CurrentTutorialStep.TutorialStepCount == 0)
+            return nullptr;
+        return {{"lesson", tutorial->CurrentTutorialStep.TutorialStepCount},
+                {"text", tutorial->CurrentTutorialStep.PopupText}};
+    }
+
     // The lobby's main panel, its tabs, packs and overlay.
     static json LobbyState()
     {
@@ -968,6 +982,7 @@ private:
         d["exp"] = Exp();
         d["gridHeight"] = GridManager::Instance ? json(GridManager::Instance->gridHeight) : json(nullptr);
         d["board"] = Board();
+        d["tutorial"] = Tutorial();
         // Whether the boss clear rule has thinned this scene's board (it does so once per scene).
         d["bossClear"] = GridManager::Instance ? json(GridManager::Instance->addRowActivate) : json(nullptr);
         d["enemies"] = Enemies();
@@ -1068,7 +1083,6 @@ int RunSim(const Options& options, const std::string& assetsDir, const std::stri
     engine.SetAds(std::move(adsOwner));
     engine.deviceClock().SetFixedUtc(*DateTime::ParseUniversalText(kSimClockStart), 0);
     RegisterScenes();
-    PrepareStore();
     std::string scene = options.scene.value_or(kStartScene);
     if (!engine.scenes().LoadScene(scene))
     {

@@ -14,6 +14,7 @@
 #include "core/ads_manager.h"
 #include "core/enforce_manager.h"
 #include "core/run_state.h"
+#include "core/save_keys.h"
 #include "core/save_notice.h"
 #include "core/sound_manager.h"
 #include "core/stamina_refill.h"
@@ -32,11 +33,13 @@
 #include "growth/exp_manager.h"
 #include "growth/level_up_reward_manager.h"
 #include "growth/power_type_manager.h"
+#include "growth/tutorial_manager.h"
 #include "platform/art.h"
 #include "platform/engine.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/render.h"
+#include "platform/store.h"
 #include "platform/ui.h"
 #include "units/character_pool.h"
 #include "units/selected_unit_holder.h"
@@ -187,7 +190,13 @@ void BuildBattleScene(const BattleSceneOptions& options)
         game->commonRewardPanel = Instantiate<CommonRewardManager>()->Panel().root;
     game->levelUpRewardPanel = Instantiate<LevelUpRewardManager>()->Panel().root;
     auto* characters = Instantiate<CharacterManager>();
-    if (options.deck.empty())
+    if (options.deck.empty() && TutorialRuns(Prefs()))
+    {
+        // The tutorial is played with the four starters, whatever the store holds.
+        characters->characterList = {UnitGroups::Ogre, UnitGroups::Orc, UnitGroups::Fishman,
+                                     UnitGroups::Skeleton, UnitGroups::None};
+    }
+    else if (options.deck.empty())
     {
         SelectedUnitHolder::Instance().Refresh();
         characters->Build();
@@ -239,6 +248,9 @@ void BuildBattleScene(const BattleSceneOptions& options)
     SwipeManager::Instance->pausePanel = PauseManager::Instance->pausePanel;
 
     Instantiate<SaveNotice>();
+    // After the board and the box panel it listens to.
+    if (TutorialRuns(Prefs()) && !options.emptyBoard)
+        Instantiate<TutorialManager>();
 
     ConnectBattleManagers();
     if (options.emptyBoard)

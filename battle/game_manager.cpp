@@ -20,6 +20,7 @@
 #include "growth/common_reward_manager.h"
 #include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
+#include "growth/tutorial_manager.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/rng.h"
@@ -59,6 +60,12 @@ void GameManager::ShowStage()
     if (!stage)
         return;
     stage->SelectedStages();
+    // The tutorial is stage 1's first wave, whatever the run chose.
+    if (TutorialManager::Instance && TutorialRuns(Prefs()))
+    {
+        stage->selectStage = stage->latestStage = 1;
+        stage->currentWave = 1;
+    }
     stage->UpdateWaveText();
     if (BackGroundManager::Instance)
         BackGroundManager::Instance->ChangedBackGround(stage->selectStage);
@@ -67,12 +74,18 @@ void GameManager::ShowStage()
 Routine GameManager::LoadGame()
 {
     SwipeManager::Instance->isBusy = true;
-    // The tutorial battle comes later; until then every battle is a normal one.
     // Before the grid is built, so that its first tiles are the stage's too.
     ShowStage();
     GridManager::Instance->GenerateInitialGrid(
         ReadRangedInt(Prefs(), SaveKeys::GridHeight, 6, SaveKeys::GridHeightRange));
-    if (Prefs().HasKey(SaveKeys::UnitState))
+    if (TutorialManager* tutorial = TutorialManager::Instance)
+    {
+        // The tutorial's board is laid out, not settled.
+        CountManager::Instance->Initialize(TutorialManager::kMoves);
+        co_await tutorial->TutorialState();
+        SwipeManager::Instance->isBusy = false;
+    }
+    else if (Prefs().HasKey(SaveKeys::UnitState))
     {
         StartRoutine(SpawnManager::LoadGameState());
         if (EnforcePowers::Instance)
@@ -93,7 +106,8 @@ Routine GameManager::LoadGame()
         CountManager::Instance->Initialize(moveCount +
                                            (RunState::Instance ? RunState::Instance->TakeAdsMoves() : 0));
     }
-    SpawnManager::Instance->StartRoutine(SpawnManager::Instance->PositionUpCharacterObject());
+    if (!TutorialManager::Instance)
+        SpawnManager::Instance->StartRoutine(SpawnManager::Instance->PositionUpCharacterObject());
 
     if (CastleManager::Instance)
         CastleManager::Instance->castleCrushBoost = false;
@@ -110,7 +124,8 @@ Routine GameManager::Count0Call()
     if (IsBattle)
         co_return;
     IsBattle = true;
-    // The tutorial's end comes later.
+    if (TutorialManager* tutorial = TutorialManager::Instance; tutorial && TutorialRuns(Prefs()))
+        co_await tutorial->EndTutorial();
     CoverUnit(true);
     if (CameraManager::Instance)
         CameraManager::Instance->CameraBattleSizeChange();

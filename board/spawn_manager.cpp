@@ -470,12 +470,13 @@ CharacterBase* SpawnManager::SpawnTutorialCharacter(Vec3 position)
     {
         const UnitGroups family = UnitGroupOrder[size_t(_currentGroupIndex) % UnitGroupOrder.size()];
         _currentGroupIndex = int((size_t(_currentGroupIndex) + 1) % UnitGroupOrder.size());
-        std::vector<CharacterBase*> candidates;
-        for (CharacterBase* idle : pool->NotUsePoolCharacterList())
+        // The first hidden copy, not a draw: the lessons' boards must not depend on the seed.
+        for (CharacterBase* idle : pool->pooledCharacters)
             if (idle->unitGroup == family && !idle->ActiveSelf())
-                candidates.push_back(idle);
-        if (!candidates.empty())
-            unit = candidates[size_t(Rng().Range(0, int(candidates.size())))];
+            {
+                unit = idle;
+                break;
+            }
     }
     if (!unit)
         return nullptr;

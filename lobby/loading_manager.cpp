@@ -3,6 +3,7 @@
 #include "core/palette.h"
 #include "core/save_keys.h"
 #include "lobby/lobby_art.h"
+#include "lobby/main_panel.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "platform/time.h"
@@ -32,7 +33,12 @@ LoadingManager::LoadingManager() : Panel("LoadingPanel")
     Time().timeScale = 1;
     isLoading = ParseStoredBool(Prefs().GetString(SaveKeys::Loading, "true"), true);
     if (isLoading)
+    {
+        isFirstContact = TutorialRuns(Prefs());
+        if (!Prefs().HasKey(SaveKeys::TutorialKey))
+            Prefs().SetString(SaveKeys::TutorialKey, "true");
         StartRoutine(UpdateLoadingBar());
+    }
     else
         SetActive(false);
 }
@@ -48,5 +54,8 @@ Routine LoadingManager::UpdateLoadingBar()
         loadingSlider->SetValueWithoutNotify(std::clamp(progress, 0.0f, 1.0f));
     }
     loadingSlider->SetValueWithoutNotify(1);
+    // A new player goes straight into the tutorial's battle.
+    if (isFirstContact && MainPanel::Instance)
+        MainPanel::Instance->StartGame();
     SetActive(false);
 }

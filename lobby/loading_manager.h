@@ -14,6 +14,8 @@ public:
 
     Slider* loadingSlider = nullptr;
     bool isLoading = true;
+    // The tutorial has not been finished: the overlay starts its battle once full.
+    bool isFirstContact = false;
 
     Routine UpdateLoadingBar();
 };

@@ -255,7 +255,11 @@ void MainPanel::StartGame()
     // The saved battle is continued or discarded first.
     if (continuePanel->ActiveSelf())
         return;
-    const std::vector<UnitGroups> deck = StoredDeck();
+    // The tutorial is played with the four starters, deployed or not.
+    const std::vector<UnitGroups> deck =
+        TutorialRuns(Prefs()) ? std::vector<UnitGroups>{UnitGroups::Ogre, UnitGroups::Orc,
+                                                        UnitGroups::Fishman, UnitGroups::Skeleton}
+                              : StoredDeck();
     if (deck.size() != kDeckSize)
         return ShowWarning("You need to Deploy 4 Units");
     if (Wallet::Stamina() < kStaminaCost)

@@ -18,8 +18,9 @@ struct PowersScenario : Scenario
     {
         fs::path in = dir / "script.txt", out = dir / "out.txt";
         std::ofstream(in) << script;
-        std::string cmd = std::string("'") + TILEKEEP_BINARY + "' sim --seed " + std::to_string(seed) +
-                          " --script '" + in.string() + "' > '" + out.string() + "' 2>/dev/null";
+        std::string cmd = std::string("'") + TILEKEEP_BINARY + "' sim --seed " + std::to_string(seed) + " " +
+                          StoreArg("") + " --script '" + in.string() + "' > '" + out.string() +
+                          "' 2>/dev/null";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         std::ifstream o(out);
         std::string last;

@@ -3,6 +3,8 @@
 // script, their exit code, dumps and messages.
 
 #include "platform/png.h"
+#include "platform/store.h"
+#include "tests/support/starter_deck.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -70,6 +72,9 @@ class Scenario : public ::testing::Test
 protected:
     fs::path dir;
     std::string scene = "StageScene"; // where each run starts
+    // Each run starts from a player past the tutorial (the four starters unlocked and deployed), or
+    // from a fresh store.
+    bool afterTutorial = true;
 
     void SetUp() override
     {
@@ -78,15 +83,38 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
+
+    // The store a run starts from: a run with its own --save starts from that file, written past
+    // the tutorial before the first run; any other from a copy of that store of its own.
+    std::string StoreArg(const std::string& args)
+    {
+        if (!afterTutorial)
+            return "";
+        const fs::path save = dir / "save.db";
+        if (!_savePrepared)
+        {
+            std::unique_ptr<Store> store = Store::OpenFile(save.string());
+            StoreStarterDeck(*store);
+            store->Save();
+            store.reset(); // closed, its log folded into the file, before the file is copied
+            _savePrepared = true;
+            fs::copy_file(save, dir / "after_tutorial.db");
+        }
+        if (args.find("--save") != std::string::npos)
+            return "";
+        const fs::path run = dir / ("run" + std::to_string(_runs++) + ".db");
+        fs::copy_file(dir / "after_tutorial.db", run);
+        return "--save '" + run.string() + "'";
+    }
     void TearDown() override { fs::remove_all(dir); }
 
     RunResult Run(const std::string& script, const std::string& args = "")
     {
         fs::path in = dir / "script.txt", out = dir / "out.txt", err = dir / "err.txt";
         std::ofstream(in) << script;
-        std::string cmd = std::string("'") + TILEKEEP_BINARY + "' sim --scene " + scene + " " + args +
-                          " --script '" + in.string() + "' > '" + out.string() + "' 2> '" + err.string() +
-                          "'";
+        std::string cmd = std::string("'") + TILEKEEP_BINARY + "' sim --scene " + scene + " " + args + " " +
+                          StoreArg(args) + " --script '" + in.string() + "' > '" + out.string() + "' 2> '" +
+                          err.string() + "'";
         int status = std::system(cmd.c_str());
         RunResult r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -115,6 +143,10 @@ protected:
                 return Cell{u["family"].get<std::string>(), u["level"].get<int>()};
         return std::nullopt;
     }
+
+private:
+    bool _savePrepared = false;
+    int _runs = 0;
 };
 
 // Whether a dump's list (buttons, panels) holds the name.
