@@ -272,10 +272,20 @@ bool PickOffer(Ui& ui)
     const std::vector<Data*>* shown = OpenOffers();
     if (!shown || shown->empty())
         return false;
+    // Among the cards that take a press: the tutorial's box offers only its first.
+    const std::vector<Button*> clickable = ui.ClickableButtons();
     std::vector<AutoOffer> offers;
-    for (const Data* d : *shown)
-        offers.push_back({d->Type, d->ChosenProperty.value_or(0)});
-    return ui.PressButton("Offer" + std::to_string(ChooseOffer(offers) + 1));
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < shown->size(); ++i)
+    {
+        std::string name = "Offer" + std::to_string(i + 1);
+        if (std::none_of(clickable.begin(), clickable.end(),
+                         [&](const Button* b) { return b->name == name; }))
+            continue;
+        offers.push_back({(*shown)[i]->Type, (*shown)[i]->ChosenProperty.value_or(0)});
+        names.push_back(std::move(name));
+    }
+    return !offers.empty() && ui.PressButton(names[static_cast<std::size_t>(ChooseOffer(offers))]);
 }
 
 // The powers of this battle: the general fields away from their defaults, and each family's

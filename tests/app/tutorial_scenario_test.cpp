@@ -159,4 +159,20 @@ TEST_F(TutorialScenario, TheFirstLessonShowsItsPointerCoversAndText)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ExpectMatchesGolden(shot, "tutorial_lesson1");
 }
+// The autoplay through the tutorial on seeds whose box ranks another card first: it takes the one
+// card the tutorial lets it take, and the lessons end.
+TEST_F(TutorialScenario, TheAutoplayFinishesTheTutorialWhateverTheBoxOffers)
+{
+    for (const char* seed : {"1", "2", "4"})
+    {
+        fs::remove(dir / "save.db");
+        // The autoplay prints its waves, not dumps: its run is read back from the save.
+        const std::string cmd = std::string("echo 'autoplay 1' | '") + TILEKEEP_BINARY + "' sim --seed " +
+                                seed + " " + SaveArg(dir) + " --script - > /dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << "seed " << seed;
+        RunResult r = Run("dump\n", SaveArg(dir));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.dumps.at(0)["store"]["TutorialKey"], "false") << seed;
+    }
+}
 } // namespace
