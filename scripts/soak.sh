@@ -24,7 +24,9 @@ value() { grep -m1 "^$1=" "$work/store.txt" | cut -d= -f2-; }
 for ((i = 1; i <= kills; i++)); do
     script='autoplay\n'
     [ -n "$(value unitState 2>/dev/null)" ] && script='press ContinueButton\nautoplay\n'
-    printf "set LatestStage int 1\n$script" | "$game" sim --save "$save" --seed "$i" --script - >/dev/null 2>&1 &
+    # A player past the tutorial, so every run plays stage 1.
+    { cat scripts/past_tutorial.txt; printf "set LatestStage int 1\n$script"; } |
+        "$game" sim --save "$save" --seed "$i" --script - >/dev/null 2>&1 &
     pid=$!
     sleep "$(awk -v s="$RANDOM" 'BEGIN { srand(s); printf "%.2f", 0.2 + rand() * 2.8 }')"
     kill -9 "$pid" 2>/dev/null
@@ -59,7 +61,8 @@ done
 # The save plays on: one wave from where it stands.
 script='autoplay 1\n'
 [ -n "$(value unitState)" ] && script='press ContinueButton\nautoplay 1\n'
-printf "set LatestStage int 1\n$script" | timeout 600 "$game" sim --save "$save" --script - >/dev/null 2>&1
+{ cat scripts/past_tutorial.txt; printf "set LatestStage int 1\n$script"; } |
+    timeout 600 "$game" sim --save "$save" --script - >/dev/null 2>&1
 plays_on=$?
 echo "soak: $kills kills ($snapshots with a battle saved, up to wave $highest), $failed_opens failed opens," \
     "$torn torn snapshots, $lost lost committed waves, final run exit $plays_on"
