@@ -89,6 +89,32 @@ inline constexpr std::string_view KillBossValue = "KillBossValue";
 inline constexpr std::string_view VictoryValue = "VictoryValue";
 inline constexpr std::string_view UseCoinValue = "UseCoinValue";
 inline constexpr std::string_view MergeBoxValue = "MergeBoxValue"; // boxes opened, re-rolls included
+inline constexpr std::string_view GetCoinValue = "GetCoinValue";   // coins paid by chests and results
+inline constexpr std::string_view GetPieceValue = "GetPieceValue"; // pieces paid by chests and results
+inline constexpr std::string_view OpenBoxValue = "OpenBoxValue";   // store payouts
+
+// The local date of the last day change, "yyyy-MM-dd" (missing: the first frame changes the day).
+inline constexpr std::string_view LastSavedDate = "LastSavedDate";
+
+// The store's chests: advertisement openings today (missing: 0, written), and the moments of the
+// last silver and gold openings (DateTime::ToBinaryText of a UTC moment; missing: the cool-down
+// already over, written).
+inline constexpr std::string_view BronzeOpenCount = "BronzeOpenCount";
+inline constexpr std::string_view SilverOpenCount = "SilverOpenCount";
+inline constexpr std::string_view GoldOpenCount = "GoldOpenCount";
+inline constexpr std::string_view SilverOpenTime = "SilverOpenTime";
+inline constexpr std::string_view GoldOpenTimeKey = "GoldOpenTimeKey";
+
+// The idle reward: when it was last taken (DateTime::ToBinaryText of a UTC moment; missing: now,
+// written) and the coins last shown (missing: 0); the pieces set aside per family are stored
+// under the family's name ("Orc", ...; missing: 0).
+inline constexpr std::string_view LatestOpenTime = "LatestOpenTime";
+inline constexpr std::string_view CoinReward = "CoinReward";
+
+// The battle's paid rewards so far: coins (missing: 0) and pieces, {"list":[{"unitId":N,
+// "pieceCount":N},...]} (missing or empty: none).
+inline constexpr std::string_view CumulativeCoin = "CumulativeCoin";
+inline constexpr std::string_view CumulativeUnitPieces = "CumulativeUnitPieces";
 
 // The demo scene's counts (missing: 0).
 inline constexpr std::string_view DemoLaunches = "DemoLaunches";

@@ -14,6 +14,7 @@
 #include "platform/store.h"
 #include "platform/tween.h"
 #include "units/families.h"
+#include "units/goods.h"
 #include "units/selected_unit_holder.h"
 
 #include <algorithm>
@@ -113,14 +114,9 @@ void HoldCharacterList::InstanceUnit()
 {
     SelectedUnitHolder& holder = SelectedUnitHolder::Instance();
     holder.selectedUnit.clear();
-    for (int f = 0; f < CharacterBase::kFamilyCount; ++f)
+    characterList = MakeFamilyTemplates(this);
+    for (CharacterBase* family : characterList)
     {
-        // The templates only hold the families' state; they are never drawn.
-        CharacterBase* family = MakeFamilyUnit(static_cast<UnitGroups>(f));
-        family->SetParent(this);
-        family->SetActive(false);
-        characterList.push_back(family);
-
         auto* icon = Instantiate<UnitIcon>(*family, "");
         _cards.push_back(icon);
         icon->unitBtn->onClick.AddListener([this, icon] { SwapBackGround(*icon); });

@@ -3,6 +3,7 @@
 #include "core/palette.h"
 #include "core/sound_manager.h"
 #include "platform/art.h"
+#include "units/goods.h"
 
 #include <array>
 #include <cmath>
@@ -19,38 +20,6 @@ void Finish(Bitmap& bmp, float outline)
     if (outline > 0)
         Outline(bmp, outline, kPanelInk);
     DropShadow(bmp, {0, 3}, 2, kPanelInk.WithAlpha(0.55f));
-}
-
-void DrawCoin(Painter& p)
-{
-    const Vec2 c{64, 64};
-    p.FillCircle(c, 50, Paint::Linear({0, 14}, {0, 114}, Color::Hex(0xffe27a), Color::Hex(0xd48a1e)));
-    p.FillRing(c, 50, 43, Color::Hex(0xb8741a));
-    p.FillCircle(c, 36, Paint::Linear({0, 28}, {0, 100}, Color::Hex(0xffd45a), Color::Hex(0xe9a22a)));
-    p.FillPolygon(Emblem::Star(c, 24, 10, 5), Color::Hex(0xfff4c4));
-    p.FillEllipse({46, 38}, {12, 6}, Color::White().WithAlpha(0.55f));
-}
-
-void DrawGem(Painter& p)
-{
-    const Contour outer{{28, 30}, {100, 30}, {120, 56}, {64, 116}, {8, 56}};
-    p.FillPolygon(outer, Paint::Linear({0, 30}, {0, 116}, Color::Hex(0x9ff2ff), Color::Hex(0x2a7fd8)));
-    p.FillPolygon({{28, 30}, {100, 30}, {120, 56}, {8, 56}}, Color::Hex(0xc8fbff));
-    p.FillPolygon({{44, 56}, {84, 56}, {64, 116}}, Color::Hex(0x5cc4f4));
-    const Color facet = Color::Hex(0x1d5aa8, 0.7f);
-    p.Line({44, 56}, {64, 116}, 2.5f, facet);
-    p.Line({84, 56}, {64, 116}, 2.5f, facet);
-    p.Line({8, 56}, {120, 56}, 2.5f, facet);
-    p.Line({46, 30}, {44, 56}, 2.5f, facet);
-    p.Line({82, 30}, {84, 56}, 2.5f, facet);
-    p.FillPolygon({{34, 36}, {48, 36}, {42, 50}}, Color::White().WithAlpha(0.8f));
-}
-
-void DrawStamina(Painter& p)
-{
-    const Contour bolt{{76, 6}, {26, 72}, {58, 72}, {46, 122}, {102, 50}, {68, 50}, {84, 6}};
-    p.FillPolygon(bolt, Paint::Linear({0, 6}, {0, 122}, Color::Hex(0xfff27a), Color::Hex(0xff9a1f)));
-    p.FillPolygon({{74, 14}, {38, 64}, {50, 64}}, Color::White().WithAlpha(0.5f));
 }
 
 void DrawClose(Painter& p)
@@ -132,14 +101,9 @@ Bitmap DrawIcon(LobbyIcon icon)
     switch (icon)
     {
     case LobbyIcon::Coin:
-        DrawCoin(p);
-        break;
     case LobbyIcon::Gem:
-        DrawGem(p);
-        break;
     case LobbyIcon::Stamina:
-        DrawStamina(p);
-        break;
+        break; // the goods pictures (units/goods.h)
     case LobbyIcon::Close:
         DrawClose(p);
         outline = 0;
@@ -401,6 +365,17 @@ void RoundCorners(Bitmap& bmp, float radius)
 
 PictureRef LobbyIconPicture(LobbyIcon icon)
 {
+    switch (icon)
+    {
+    case LobbyIcon::Coin:
+        return GoodsPicture(GoodsKind::Coin);
+    case LobbyIcon::Gem:
+        return GoodsPicture(GoodsKind::Gem);
+    case LobbyIcon::Stamina:
+        return GoodsPicture(GoodsKind::Stamina);
+    default:
+        break;
+    }
     static std::map<LobbyIcon, PictureRef> made;
     PictureRef& picture = made[icon];
     if (!picture)

@@ -12,6 +12,7 @@
 #include "lobby/lobby_art.h"
 #include "lobby/main_panel.h"
 #include "lobby/option_manager.h"
+#include "lobby/time_manager.h"
 #include "lobby/wallet_bar.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -45,6 +46,7 @@ void BuildSelectScene()
     Instantiate<AdsManager>();
     Instantiate<RunState>();
     Instantiate<StaminaRefill>();
+    Instantiate<TimeManager>();
     SetLobbyGrants(*AdsManager::Instance);
 
     auto* backdrop =
