@@ -67,6 +67,8 @@ std::optional<EnemyBase::EnemyClasses> ParseEnemyClass(std::string_view name)
 EnemyBase::EnemyBase(std::string name_, EnemyClasses cls) : GameObject(std::move(name_)), enemyClass(cls)
 {
     tag = "Enemy";
+    // One entry per active status at most, so the list never grows during a fight.
+    statusList.reserve(kStatusKinds);
 }
 
 void EnemyBase::Initialize()

@@ -97,6 +97,8 @@ public:
     bool killedByPlayer = false;
     // One family per active status (the one that set it); an ending effect removes one matching entry.
     std::vector<UnitGroups> statusList;
+    static constexpr std::size_t kStatusKinds =
+        8; // bind, slow, knock-back, freeze, stun, poison, burn, bleed
 
     // Set and emptied with every status: their entries are recycled.
     RecyclingMap<EnemyBase*, bool> AlreadyBind, AlreadySlow, AlreadyKnockBack, AlreadyFreeze, AlreadyStun,

@@ -16,15 +16,26 @@ template <class T> struct RecyclingAllocator
     RecyclingAllocator() = default;
     template <class U> RecyclingAllocator(const RecyclingAllocator<U>&) {}
 
+    // Single elements come from blocks of kBlock, so a container that reaches a new high of entries
+    // reaches the heap once per kBlock of them, not for each.
+    static constexpr std::size_t kBlock = 64;
+
     T* allocate(std::size_t n)
     {
-        if (n == 1 && !FreeList().empty())
+        if (n != 1)
+            return static_cast<T*>(::operator new(n * sizeof(T)));
+        std::vector<T*>& free = FreeList();
+        if (free.empty())
         {
-            T* p = FreeList().back();
-            FreeList().pop_back();
-            return p;
+            T* block = static_cast<T*>(::operator new(kBlock * sizeof(T)));
+            Blocks().push_back(block);
+            free.reserve(free.size() + kBlock);
+            for (std::size_t i = kBlock; i-- > 0;)
+                free.push_back(block + i);
         }
-        return static_cast<T*>(::operator new(n * sizeof(T)));
+        T* p = free.back();
+        free.pop_back();
+        return p;
     }
     void deallocate(T* p, std::size_t n)
     {
@@ -38,6 +49,11 @@ template <class T> struct RecyclingAllocator
         // Never freed, and reachable to the end: nodes may outlive any container.
         static auto* list = new std::vector<T*>;
         return *list;
+    }
+    static std::vector<T*>& Blocks()
+    {
+        static auto* blocks = new std::vector<T*>; // kept like the free list
+        return *blocks;
     }
     template <class U> bool operator==(const RecyclingAllocator<U>&) const { return true; }
 };

@@ -5,9 +5,11 @@
 #include "platform/time.h"
 
 #include <cassert>
+#include <cstddef>
 #include <exception>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 struct RoutineState
 {
@@ -41,6 +43,7 @@ struct FramePool
         Block* next;
     };
     Block* heads[kClasses] = {};
+    std::vector<std::byte*> chunks;
 
     static std::size_t ClassOf(std::size_t size) { return (size + kClass - 1) / kClass; }
 
@@ -49,12 +52,25 @@ struct FramePool
         std::size_t c = ClassOf(size);
         if (c >= kClasses)
             return ::operator new(size);
-        if (Block* b = heads[c])
+        if (!heads[c])
+            Grow(c);
+        Block* b = heads[c];
+        heads[c] = b->next;
+        return b;
+    }
+    // Frames come kGrowth at a time, so a new high of running routines reaches the heap once per
+    // kGrowth of them. The blocks stay listed, reachable to the end.
+    void Grow(std::size_t c)
+    {
+        static constexpr std::size_t kGrowth = 16;
+        auto* bytes = static_cast<std::byte*>(::operator new(c* kClass* kGrowth));
+        chunks.push_back(bytes);
+        for (std::size_t i = 0; i < kGrowth; ++i)
         {
-            heads[c] = b->next;
-            return b;
+            auto* b = reinterpret_cast<Block*>(bytes + i * c * kClass);
+            b->next = heads[c];
+            heads[c] = b;
         }
-        return ::operator new(c* kClass);
     }
     void Free(void* ptr, std::size_t size)
     {
@@ -72,8 +88,8 @@ struct FramePool
 
 FramePool& Frames()
 {
-    static FramePool pool; // never freed: frames may outlive any runner
-    return pool;
+    static auto* pool = new FramePool; // never freed: frames may outlive any runner
+    return *pool;
 }
 } // namespace
 
@@ -211,8 +227,6 @@ RoutineRunner::~RoutineRunner()
 {
     StopEverything();
     Compact();
-    for (RoutineState* s : _free)
-        delete s;
     if (g_current == this)
         g_current = nullptr;
 }
@@ -237,16 +251,17 @@ RoutineHandle RoutineRunner::Start(GameObject* owner, Routine routine)
         Log::Warning("routine not started: \"" + owner->name + "\" is hidden");
         return {};
     }
-    RoutineState* s;
-    if (!_free.empty())
+    if (_free.empty())
     {
-        s = _free.back();
-        _free.pop_back();
+        // States come in blocks, so a new high of running routines reaches the heap once per block.
+        constexpr std::size_t kBlock = 32;
+        _blocks.push_back(std::make_unique<RoutineState[]>(kBlock));
+        _free.reserve(_free.size() + kBlock);
+        for (std::size_t i = kBlock; i-- > 0;)
+            _free.push_back(&_blocks.back()[i]);
     }
-    else
-    {
-        s = new RoutineState;
-    }
+    RoutineState* s = _free.back();
+    _free.pop_back();
     s->root = routine.Release();
     s->leaf = s->root;
     s->owner = owner;

@@ -12,6 +12,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class GameObject;
@@ -156,6 +157,7 @@ private:
     const GameClock& _clock;
     std::vector<RoutineState*> _states; // start order
     std::vector<RoutineState*> _free;
+    std::vector<std::unique_ptr<RoutineState[]>> _blocks; // every state, running or free
     uint32_t _nextSequence = 1;
     bool _needsCompact = false;
 };
