@@ -332,9 +332,7 @@ void TileMotif(Painter& p, Motif motif, Color c)
         break;
     }
 }
-} // namespace
-
-PictureRef BackPicture(const Place& place)
+Bitmap BackBitmap(const Place& place)
 {
     const float top = 3.5f + kBackHeight / 2;
     Frame f{kBackPixels, kCastleCentre - kBackWidth / 2, top};
@@ -373,7 +371,15 @@ PictureRef BackPicture(const Place& place)
     TintRows(bmp, f, -3.5f, -2.9f, 8.5f, -3.8f, Color::Black(), 0.3f, 0);
     TintRows(bmp, f, -3.5f, -3.2f, 8.5f, -6, Color::Black(), 0, 0.4f);
     TintRows(bmp, f, -3.5f, -6, 8.5f, -7, Color::Black(), 0.4f, 0.4f);
-    return MakePicture(std::move(bmp), kBackPixels);
+    return bmp;
+}
+} // namespace
+
+PictureRef BackPicture(const Place& place)
+{
+    return MakeDeferredPicture(
+        int(kBackWidth * kBackPixels), int(kBackHeight * kBackPixels), [place] { return BackBitmap(place); },
+        kBackPixels);
 }
 
 PictureRef TilePicture(Color base, Motif motif)

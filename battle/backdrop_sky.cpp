@@ -299,9 +299,7 @@ void Volcano(Bitmap& bmp, Painter& p, const Frame& f, const Place& place, Dice& 
         p.FillCircle(at, 1.4f, place.accent2);
     }
 }
-} // namespace
-
-PictureRef TopPicture(const Place& place)
+Bitmap TopBitmap(const Place& place)
 {
     Frame f{kTopPixels, kCastleCentre - kTopWidth / 2, kTopHeight};
     Bitmap bmp(int(kTopWidth * kTopPixels), int(kTopHeight * kTopPixels));
@@ -330,6 +328,13 @@ PictureRef TopPicture(const Place& place)
         break;
     }
     FadeBottom(bmp, int(0.7f * kTopPixels));
-    return MakePicture(std::move(bmp), kTopPixels, {0.5f, 0});
+    return bmp;
+}
+} // namespace
+
+PictureRef TopPicture(const Place& place)
+{
+    return MakeDeferredPicture(int(kTopWidth * kTopPixels), int(kTopHeight * kTopPixels),
+                               [place] { return TopBitmap(place); }, kTopPixels, {0.5f, 0});
 }
 } // namespace Backdrop

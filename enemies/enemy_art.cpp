@@ -353,8 +353,13 @@ PictureRef MakeEnemyPicture(int key)
     const bool boss = key >= EnemyBase::kEnemyClassCount;
     const Look& look = kLooks[size_t(key % EnemyBase::kEnemyClassCount)];
     // A boss is drawn twice as tall, with its crown above the head.
-    return boss ? MakePicture(Figure(look, 2 * kEnemyPixels, {0, 8}, 2.0f, true), kPixelsPerUnit)
-                : MakePicture(Figure(look, kEnemyPixels, {0, 2}, 1.0f, false), kPixelsPerUnit);
+    const int size = boss ? 2 * kEnemyPixels : kEnemyPixels;
+    return MakeDeferredPicture(
+        size, size,
+        [&look, size, boss] {
+            return Figure(look, size, boss ? Vec2{0, 8} : Vec2{0, 2}, boss ? 2.0f : 1.0f, boss);
+        },
+        kPixelsPerUnit);
 }
 
 Bitmap Bar(Color fill)

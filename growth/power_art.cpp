@@ -257,8 +257,11 @@ PictureRef PowerIcon(PowerTypes type)
     static std::array<PictureRef, kPowerTypeCount> cache;
     PictureRef& icon = cache[static_cast<size_t>(type)];
     if (!icon)
-        icon = MakePicture(static_cast<int>(type) >= kFirstFamilyPower ? FamilyIcon(type) : GeneralIcon(type),
-                           kIconPixels);
+        icon = MakeDeferredPicture(
+            kIconPixels, kIconPixels,
+            [type]
+            { return static_cast<int>(type) >= kFirstFamilyPower ? FamilyIcon(type) : GeneralIcon(type); },
+            kIconPixels);
     return icon;
 }
 

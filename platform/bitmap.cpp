@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
+#include <utility>
+
+#include "platform/log.h"
 
 namespace
 {
@@ -54,14 +58,53 @@ void Bitmap::Composite(const Bitmap& src, int x, int y, float opacity)
         }
 }
 
-Picture::Picture(Bitmap bitmap, float pixelsPerUnit, Vec2 pivot)
-    : _bitmap(std::move(bitmap)), _pixelsPerUnit(pixelsPerUnit), _pivot(pivot)
+namespace
+{
+uint64_t NextPictureId()
 {
     static std::atomic<uint64_t> next{1};
-    _id = next++;
+    return next++;
+}
+} // namespace
+
+Picture::Picture(Bitmap bitmap, float pixelsPerUnit, Vec2 pivot)
+    : _bitmap(std::move(bitmap)), _width(_bitmap.Width()), _height(_bitmap.Height()),
+      _pixelsPerUnit(pixelsPerUnit), _pivot(pivot), _id(NextPictureId())
+{
+}
+
+Picture::Picture(int width, int height, std::function<Bitmap()> draw, float pixelsPerUnit, Vec2 pivot)
+    : _draw(std::move(draw)), _width(width), _height(height), _pixelsPerUnit(pixelsPerUnit), _pivot(pivot),
+      _id(NextPictureId())
+{
+}
+
+const Bitmap& Picture::bitmap() const
+{
+    if (_draw)
+    {
+        Bitmap drawn = std::exchange(_draw, nullptr)();
+        if (drawn.Width() != _width || drawn.Height() != _height)
+        {
+            Log::Error("a deferred picture was drawn at " + std::to_string(drawn.Width()) + "x" +
+                       std::to_string(drawn.Height()) + ", not the promised " + std::to_string(_width) + "x" +
+                       std::to_string(_height));
+            Bitmap fitted(_width, _height);
+            fitted.Composite(drawn, 0, 0, 1);
+            drawn = std::move(fitted);
+        }
+        _bitmap = std::move(drawn);
+    }
+    return _bitmap;
 }
 
 PictureRef MakePicture(Bitmap bitmap, float pixelsPerUnit, Vec2 pivot)
 {
     return std::make_shared<const Picture>(std::move(bitmap), pixelsPerUnit, pivot);
+}
+
+PictureRef MakeDeferredPicture(int width, int height, std::function<Bitmap()> draw, float pixelsPerUnit,
+                               Vec2 pivot)
+{
+    return std::make_shared<const Picture>(width, height, std::move(draw), pixelsPerUnit, pivot);
 }

@@ -4,6 +4,7 @@
 #include "platform/math.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,16 +44,21 @@ class Picture
 {
 public:
     explicit Picture(Bitmap bitmap, float pixelsPerUnit = 100.0f, Vec2 pivot = {0.5f, 0.5f});
+    // Drawn by `draw` when its pixels are first needed, which must give a bitmap of width x height.
+    Picture(int width, int height, std::function<Bitmap()> draw, float pixelsPerUnit, Vec2 pivot);
 
-    const Bitmap& bitmap() const { return _bitmap; }
+    // Draws a deferred picture first (a wrongly sized drawing is fitted to the promised size).
+    const Bitmap& bitmap() const;
     float PixelsPerUnit() const { return _pixelsPerUnit; }
     Vec2 Pivot() const { return _pivot; }
-    Vec2 Size() const { return {_bitmap.Width() / _pixelsPerUnit, _bitmap.Height() / _pixelsPerUnit}; }
+    Vec2 Size() const { return {_width / _pixelsPerUnit, _height / _pixelsPerUnit}; }
     // Unique for the life of the program; renderers key their texture caches on it.
     uint64_t Id() const { return _id; }
 
 private:
-    Bitmap _bitmap;
+    mutable Bitmap _bitmap;
+    mutable std::function<Bitmap()> _draw; // emptied once drawn
+    int _width, _height;
     float _pixelsPerUnit;
     Vec2 _pivot;
     uint64_t _id;
@@ -60,3 +66,7 @@ private:
 
 using PictureRef = std::shared_ptr<const Picture>;
 PictureRef MakePicture(Bitmap bitmap, float pixelsPerUnit = 100.0f, Vec2 pivot = {0.5f, 0.5f});
+// A picture drawn when first shown: headless runs that never draw it never pay for it. `draw` must
+// not touch the game's state (its random source above all): it may run at any later moment, or never.
+PictureRef MakeDeferredPicture(int width, int height, std::function<Bitmap()> draw,
+                               float pixelsPerUnit = 100.0f, Vec2 pivot = {0.5f, 0.5f});

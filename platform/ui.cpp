@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace
 {
@@ -227,9 +228,25 @@ DrawItem Widget::Quad(const PictureRef& picture, Vec2 localCenter, Vec2 localSiz
     return item;
 }
 
+namespace
+{
+// Every panel alive, so that finding the shown ones need not look at every object.
+std::vector<Panel*>& LivePanels()
+{
+    static std::vector<Panel*> panels;
+    return panels;
+}
+} // namespace
+
 Panel::Panel(std::string name_) : Widget(std::move(name_))
 {
     raycastTarget = true;
+    LivePanels().push_back(this);
+}
+
+Panel::~Panel()
+{
+    std::erase(LivePanels(), this);
 }
 
 void Panel::AppendDraw(DrawList& list, const WidgetPaint& paint) const
@@ -494,11 +511,11 @@ std::vector<Button*> Ui::ClickableButtons() const
 std::vector<Widget*> Ui::ShownPanels() const
 {
     std::vector<Widget*> panels;
-    // Shown first: the cast is dear, and the pools hold many hidden objects.
-    for (GameObject* o : Objects().All())
-        if (Shown(*o))
-            if (auto* p = dynamic_cast<Panel*>(o))
-                panels.push_back(p);
+    for (Panel* p : LivePanels())
+        if (p->Id() != 0 && Shown(*p)) // made by the object world, and shown
+            panels.push_back(p);
+    // Ids count up as the world takes objects in: creation order.
+    std::sort(panels.begin(), panels.end(), [](Widget* a, Widget* b) { return a->Id() < b->Id(); });
     return panels;
 }
 

@@ -65,6 +65,9 @@ class Panel : public Widget
 {
 public:
     explicit Panel(std::string name = "Panel");
+    ~Panel() override;
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
 
     PictureRef picture; // stretched over the panel when set
     float cornerRadius = 18;

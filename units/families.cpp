@@ -214,11 +214,17 @@ FamilyUnit::FamilyUnit(UnitGroups family, int pictureCount)
     // The first Initialize reads the keys of this family and grade.
     unitGroup = family;
     UnitGrade = IdentityOf(family).grade;
-    for (int level = 1; level <= pictureCount; ++level)
-    {
-        levelSprites.push_back(UnitPicture(family, UnitGrade, level));
-        portraitSprites.push_back(UnitPortrait(family, UnitGrade, level));
-    }
+    _pictureCount = pictureCount;
+}
+
+PictureRef FamilyUnit::BoardPicture(int level) const
+{
+    return UnitPicture(unitGroup, IdentityOf(unitGroup).grade, std::clamp(level, 1, _pictureCount));
+}
+
+PictureRef FamilyUnit::PortraitPicture(int level) const
+{
+    return UnitPortrait(unitGroup, IdentityOf(unitGroup).grade, std::clamp(level, 1, _pictureCount));
 }
 
 void FamilyUnit::Initialize()
@@ -269,22 +275,21 @@ PictureRef FamilyUnit::GetSpriteForLevel(int characterObjectLevel)
     for (int step : PortraitSteps(unitGroup))
         if (characterObjectLevel >= step)
             ++boardLevel;
-    return portraitSprites[static_cast<size_t>(boardLevel) - 1];
+    return PortraitPicture(boardLevel);
 }
 
 PictureRef FamilyUnit::GetSprite(int level)
 {
-    const int count = static_cast<int>(levelSprites.size());
-    if (level >= 1 && level <= count)
-        return levelSprites[static_cast<size_t>(level) - 1];
-    if (level > count && KeepsTopPicture(unitGroup))
-        return levelSprites.back();
+    if (level >= 1 && level <= _pictureCount)
+        return BoardPicture(level);
+    if (level > _pictureCount && KeepsTopPicture(unitGroup))
+        return BoardPicture(_pictureCount);
     NoSuchLevel();
 }
 
 PictureRef FamilyUnit::GetBasicSprite()
 {
-    return portraitSprites.front();
+    return PortraitPicture(1);
 }
 
 Octopus::Octopus() : FamilyUnit(UnitGroups::Octopus, 6) {}

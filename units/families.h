@@ -37,15 +37,20 @@ public:
     // Read at every detection, so enhancements taken mid-wave count at once.
     virtual DetectionArea GetDetectionProperties() = 0;
 
-    // The board pictures: levelSprites[0] for board level 1, and so on (five, six or seven).
-    std::vector<PictureRef> levelSprites;
-    // The same without the board level's numeral: the portraits of the collection levels and skills.
-    std::vector<PictureRef> portraitSprites;
+    // The board levels that have a picture of their own (five, six or seven).
+    int PictureCount() const { return _pictureCount; }
+    // The board picture of a level from 1 to PictureCount(), and the same without the board level's
+    // numeral: the portraits of the collection levels and skills. Each is drawn when first asked
+    // for, once for all units of the family, so a lobby that shows a family's portrait alone does
+    // not draw its board.
+    PictureRef BoardPicture(int level) const;
+    PictureRef PortraitPicture(int level) const;
 
 protected:
     FamilyUnit(UnitGroups family, int pictureCount);
 
 private:
+    int _pictureCount = 0;
     std::vector<Collider*> _hits; // the detection query's finds, kept to be filled again
 };
 

@@ -92,6 +92,26 @@ void Glow(Bitmap& bitmap, float radius, Color color)
 }
 } // namespace
 
+namespace
+{
+// A locked family's portrait: near black, with a trace of the emblem's own lines left in it.
+Bitmap LockedBitmap(UnitGroups family)
+{
+    Bitmap out = Plate(Color::Hex(0x39424f), RimWidth(1));
+    Bitmap shape = FamilyEmblem(family);
+    for (int y = 0; y < shape.Height(); ++y)
+        for (int x = 0; x < shape.Width(); ++x)
+        {
+            Color c = Bitmap::Unpack(shape.Get(x, y));
+            float shade = 0.04f + 0.16f * (0.3f * c.r + 0.59f * c.g + 0.11f * c.b);
+            shape.Set(x, y, Bitmap::Pack(Color{shade, shade, shade * 1.1f, c.a}));
+        }
+    Outline(shape, 2.5f, Color::Hex(0x8a97aa));
+    out.Composite(shape, 0, 0);
+    return out;
+}
+} // namespace
+
 PictureRef UnitPicture(UnitGroups family, UnitGrades grade, int level)
 {
     level = std::clamp(level, 1, 7);
@@ -100,9 +120,11 @@ PictureRef UnitPicture(UnitGroups family, UnitGrades grade, int level)
     static std::map<std::tuple<UnitGroups, UnitGrades, int>, PictureRef> cache;
     PictureRef& picture = cache[{family, grade, level}];
     if (!picture)
-        picture =
-            MakePicture(family == UnitGroups::None ? Chest(level) : UnitBitmap(family, grade, level, true),
-                        kPixelsPerUnit);
+        picture = MakeDeferredPicture(
+            kUnitPixels, kUnitPixels,
+            [=]
+            { return family == UnitGroups::None ? Chest(level) : UnitBitmap(family, grade, level, true); },
+            kPixelsPerUnit);
     return picture;
 }
 
@@ -112,7 +134,9 @@ PictureRef UnitPortrait(UnitGroups family, UnitGrades grade, int level)
     static std::map<std::tuple<UnitGroups, UnitGrades, int>, PictureRef> cache;
     PictureRef& picture = cache[{family, grade, level}];
     if (!picture)
-        picture = MakePicture(UnitBitmap(family, grade, level, false), kPixelsPerUnit);
+        picture = MakeDeferredPicture(
+            kUnitPixels, kUnitPixels, [=] { return UnitBitmap(family, grade, level, false); },
+            kPixelsPerUnit);
     return picture;
 }
 
@@ -121,21 +145,8 @@ PictureRef LockedPortrait(UnitGroups family)
     static std::map<UnitGroups, PictureRef> cache;
     PictureRef& picture = cache[family];
     if (!picture)
-    {
-        Bitmap out = Plate(Color::Hex(0x39424f), RimWidth(1));
-        // Near black, with a trace of the emblem's own lines left in it.
-        Bitmap shape = FamilyEmblem(family);
-        for (int y = 0; y < shape.Height(); ++y)
-            for (int x = 0; x < shape.Width(); ++x)
-            {
-                Color c = Bitmap::Unpack(shape.Get(x, y));
-                float shade = 0.04f + 0.16f * (0.3f * c.r + 0.59f * c.g + 0.11f * c.b);
-                shape.Set(x, y, Bitmap::Pack(Color{shade, shade, shade * 1.1f, c.a}));
-            }
-        Outline(shape, 2.5f, Color::Hex(0x8a97aa));
-        out.Composite(shape, 0, 0);
-        picture = MakePicture(std::move(out), kPixelsPerUnit);
-    }
+        picture = MakeDeferredPicture(
+            kUnitPixels, kUnitPixels, [family] { return LockedBitmap(family); }, kPixelsPerUnit);
     return picture;
 }
 

@@ -111,7 +111,7 @@ TEST_F(UnitTest, EachFamilyHasItsIdentityAndItsUnitParts)
         EXPECT_EQ(unit->UnitEffect, c.effect);
         EXPECT_EQ(unit->Type, CharacterBase::Types::Character);
         EXPECT_EQ(unit->MaxPuzzleLevel(), c.maxBoardLevel);
-        EXPECT_EQ(unit->levelSprites.size(), c.pictures);
+        EXPECT_EQ(static_cast<size_t>(unit->PictureCount()), c.pictures);
         EXPECT_FALSE(unit->UnitDesc.empty());
         EXPECT_EQ(unit->unitPuzzleLevel, 1);
 
@@ -220,8 +220,8 @@ TEST_F(UnitTest, BoardLevelsPastTheTablesAreErrorsExceptForTheStarterPictures)
     for (UnitGroups group : {UnitGroups::Ogre, UnitGroups::Orc, UnitGroups::Fishman, UnitGroups::Skeleton})
     {
         auto* unit = static_cast<FamilyUnit*>(MakeFamilyUnit(group));
-        EXPECT_EQ(unit->GetSprite(6), unit->levelSprites[4]) << UnitGroupName(group);
-        EXPECT_EQ(unit->GetSprite(9), unit->levelSprites[4]) << UnitGroupName(group);
+        EXPECT_EQ(unit->GetSprite(6), unit->BoardPicture(5)) << UnitGroupName(group);
+        EXPECT_EQ(unit->GetSprite(9), unit->BoardPicture(5)) << UnitGroupName(group);
     }
 }
 
@@ -448,13 +448,12 @@ TEST_F(UnitTest, PortraitsFollowTheCollectionLevel)
     {
         auto* unit = static_cast<FamilyUnit*>(MakeFamilyUnit(c.group));
         // The portraits are the board pictures without the board level's numeral.
-        ASSERT_EQ(unit->portraitSprites.size(), unit->levelSprites.size());
-        for (size_t i = 0; i < unit->levelSprites.size(); ++i)
-            EXPECT_NE(unit->portraitSprites[i], unit->levelSprites[i]);
-        EXPECT_EQ(unit->GetBasicSprite(), unit->portraitSprites[0]);
+        for (int level = 1; level <= unit->PictureCount(); ++level)
+            EXPECT_NE(unit->PortraitPicture(level), unit->BoardPicture(level));
+        EXPECT_EQ(unit->GetBasicSprite(), unit->PortraitPicture(1));
         for (size_t i = 0; i < c.boardPictureByCollectionLevel.size(); ++i)
             EXPECT_EQ(unit->GetSpriteForLevel(static_cast<int>(i) + 1),
-                      unit->portraitSprites[c.boardPictureByCollectionLevel[i] - 1])
+                      unit->PortraitPicture(c.boardPictureByCollectionLevel[i]))
                 << UnitGroupName(c.group) << " collection level " << i + 1;
     }
 }
