@@ -156,6 +156,53 @@ void Sparkle(Painter& p, Vec2 at, float size, Color color)
     p.FillPolygon(Emblem::Star(at, size, size * 0.2f, 4), color);
     p.FillCircle(at, size * 0.25f, Color::White());
 }
+// The light behind an opening chest: rays and a glow, for a bitmap of size pixels.
+void DrawBackLight(Painter& p, float size)
+{
+    const Vec2 c{size / 2, size / 2};
+    const float r = size / 2;
+    const Color warm = Color::Hex(0xfff0b0);
+    constexpr int kRays = 14;
+    for (int i = 0; i < kRays; ++i)
+    {
+        const float a = static_cast<float>(i) / kRays * 2 * std::numbers::pi_v<float>;
+        const float w = std::numbers::pi_v<float> / kRays * 0.55f;
+        p.FillPolygon({c, c + Vec2{std::sin(a - w), -std::cos(a - w)} * r,
+                       c + Vec2{std::sin(a + w), -std::cos(a + w)} * r},
+                      Paint::Radial(c, r, warm.WithAlpha(0.55f), warm.WithAlpha(0)));
+    }
+    p.FillCircle(c, r * 0.6f, Paint::Radial(c, r * 0.6f, Color::White().WithAlpha(0.9f), warm.WithAlpha(0)));
+}
+
+void DrawParticles(Painter& p, float size)
+{
+    // Fixed places: the picture is the same on every run.
+    constexpr std::array<std::array<float, 3>, 9> kSparkles{{{60, 70, 16},
+                                                             {190, 52, 12},
+                                                             {222, 150, 18},
+                                                             {36, 170, 12},
+                                                             {128, 26, 10},
+                                                             {96, 226, 14},
+                                                             {176, 214, 10},
+                                                             {20, 110, 8},
+                                                             {236, 90, 8}}};
+    const float scale = size / 256;
+    for (const auto& s : kSparkles)
+        Sparkle(p, Vec2{s[0], s[1]} * scale, s[2] * scale, Color::Hex(0xffe27a));
+}
+
+// A square picture of 256 reference pixels, drawn the first time it is asked for.
+PictureRef MadeOnce(PictureRef& made, void (*draw)(Painter&, float))
+{
+    if (made)
+        return made;
+    constexpr int kSize = static_cast<int>(256 * kDetail);
+    Bitmap bmp(kSize, kSize);
+    Painter p(bmp);
+    draw(p, kSize);
+    made = MakePicture(std::move(bmp), kDetail);
+    return made;
+}
 } // namespace
 
 PictureRef ChestPicture(ChestLook chest, bool open)
@@ -175,50 +222,13 @@ PictureRef ChestPicture(ChestLook chest, bool open)
 PictureRef ChestBackLightPicture()
 {
     static PictureRef picture;
-    if (picture)
-        return picture;
-    constexpr int kSize = static_cast<int>(256 * kDetail);
-    Bitmap bmp(kSize, kSize);
-    Painter p(bmp);
-    const Vec2 c{kSize / 2.0f, kSize / 2.0f};
-    const float r = kSize / 2.0f;
-    const Color warm = Color::Hex(0xfff0b0);
-    constexpr int kRays = 14;
-    for (int i = 0; i < kRays; ++i)
-    {
-        const float a = static_cast<float>(i) / kRays * 2 * std::numbers::pi_v<float>;
-        const float w = std::numbers::pi_v<float> / kRays * 0.55f;
-        p.FillPolygon({c, c + Vec2{std::sin(a - w), -std::cos(a - w)} * r,
-                       c + Vec2{std::sin(a + w), -std::cos(a + w)} * r},
-                      Paint::Radial(c, r, warm.WithAlpha(0.55f), warm.WithAlpha(0)));
-    }
-    p.FillCircle(c, r * 0.6f, Paint::Radial(c, r * 0.6f, Color::White().WithAlpha(0.9f), warm.WithAlpha(0)));
-    picture = MakePicture(std::move(bmp), kDetail);
-    return picture;
+    return MadeOnce(picture, DrawBackLight);
 }
 
 PictureRef ChestParticlesPicture()
 {
     static PictureRef picture;
-    if (picture)
-        return picture;
-    constexpr int kSize = static_cast<int>(256 * kDetail);
-    Bitmap bmp(kSize, kSize);
-    Painter p(bmp);
-    // Fixed places: the picture is the same on every run.
-    constexpr std::array<std::array<float, 3>, 9> kSparkles{{{60, 70, 16},
-                                                             {190, 52, 12},
-                                                             {222, 150, 18},
-                                                             {36, 170, 12},
-                                                             {128, 26, 10},
-                                                             {96, 226, 14},
-                                                             {176, 214, 10},
-                                                             {20, 110, 8},
-                                                             {236, 90, 8}}};
-    for (const auto& s : kSparkles)
-        Sparkle(p, Vec2{s[0], s[1]} * kDetail, s[2] * kDetail, Color::Hex(0xffe27a));
-    picture = MakePicture(std::move(bmp), kDetail);
-    return picture;
+    return MadeOnce(picture, DrawParticles);
 }
 
 PictureRef PiecePicture(UnitGrades grade)

@@ -288,6 +288,7 @@ void StoreMenu::ErrorClose()
 
 void StoreMenu::SummonChest(ButtonType chestType)
 {
+    summonedChest = chestType;
     Reward(BoxGradeOf(chestType));
     // The chest takes the dialog's place.
     chestCheck->SetActive(false);

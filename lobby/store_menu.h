@@ -90,6 +90,8 @@ public:
     Button* getBackToStoreBtn = nullptr;
     Text* errorText = nullptr;
 
+    // The chest the animation shows.
+    ButtonType summonedChest = ButtonType::BronzeAds;
     // Set by the daily reset: the advertisement chests are free to open until the next payout.
     bool isReset = false;
 
