@@ -27,12 +27,15 @@
 #include "growth/level_up_reward_manager.h"
 #include "growth/tutorial_manager.h"
 #include "lobby/bottom_menu.h"
+#include "lobby/chest_check.h"
 #include "lobby/collection_icon.h"
 #include "lobby/collection_info_panel.h"
 #include "lobby/hold_character_list.h"
 #include "lobby/loading_manager.h"
 #include "lobby/main_panel.h"
 #include "lobby/select_scene.h"
+#include "lobby/store_chests.h"
+#include "lobby/store_offers.h"
 #include "lobby/wallet_bar.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
@@ -970,6 +973,49 @@ private:
              loading && loading->ActiveSelf() ? json(loading->loadingSlider->Value()) : json(nullptr)}};
     }
 
+    // The store tab: its chest buttons, the chest dialog, the chest's rise, the payout panel, the
+    // gem error and the daily offer.
+    static json StoreMenuState()
+    {
+        const StoreMenu* menu = StoreMenu::Instance;
+        if (!menu)
+            return nullptr;
+        const auto kindsAndAmounts = [](const auto& list)
+        {
+            json out = json::array();
+            for (const auto& [kind, amount] : list)
+                out.push_back({{"kind", kind}, {"amount", amount}});
+            return out;
+        };
+        json chests = json::array();
+        for (int g = 0; g < TreasureChest::kGrades; ++g)
+        {
+            const TreasureChest& row = *menu->treasureChest;
+            chests.push_back({{"name", TreasureChest::GradeOf(g).name},
+                              {"ads", row.adsText[g]->text},
+                              {"adsEnabled", row.adsBtn[g]->interactable},
+                              {"gem", row.gemBtnText[g]->text},
+                              {"gemEnough", row.gemBtnText[g]->color == Color::White()}});
+        }
+        const ChestCheck& check = *menu->chestCheck;
+        std::vector<std::pair<std::string, int>> payout;
+        for (const StoreMenu::ShownGoods& goods : menu->PayoutGoods())
+            payout.emplace_back(goods.kind, goods.amount);
+        return {{"chests", chests},
+                {"dialog", check.Shown() ? json{{"title", check.chestCheckTopText->text},
+                                                {"button", check.chestCheckBtnText->text},
+                                                {"preview", kindsAndAmounts(check.chestReward->Shown())}}
+                                         : json(nullptr)},
+                {"chest", menu->ChestAnimationShown()
+                              ? json(StoreMenu::BoxGradeName(StoreMenu::BoxGradeOf(menu->summonedChest)))
+                              : json(nullptr)},
+                {"payout", menu->boxRewardPanel->ActiveSelf() ? json{{"title", menu->boxRewardTitle->text},
+                                                                     {"goods", kindsAndAmounts(payout)}}
+                                                              : json(nullptr)},
+                {"error", menu->chestErrorPanel->ActiveSelf() ? json(menu->errorText->text) : json(nullptr)},
+                {"daily", menu->dailyOffer->message->text}};
+    }
+
     json Dump() const
     {
         const GameClock& clock = _engine.time();
@@ -1012,6 +1058,7 @@ private:
         d["information"] = Information();
         d["wallet"] = WalletState();
         d["lobby"] = LobbyState();
+        d["storeMenu"] = StoreMenuState();
         d["ad"] = {{"ready", _ads.IsReady(AdFormat::Rewarded)},
                    {"showing", _ads.Waiting().has_value()},
                    {"purpose", AdsManager::Instance ? json(ButtonTypeName(AdsManager::Instance->ButtonTypes))

@@ -12,6 +12,7 @@
 #include "lobby/lobby_art.h"
 #include "lobby/main_panel.h"
 #include "lobby/option_manager.h"
+#include "lobby/store_menu.h"
 #include "lobby/time_manager.h"
 #include "lobby/wallet_bar.h"
 #include "platform/engine.h"
@@ -23,9 +24,38 @@ namespace
 // lives in the store, and a start needs its main panel (gone: nothing).
 void SetLobbyGrants(AdsManager& ads)
 {
-    ads.SetGrant(ButtonType::Coin, [] { Wallet::AddCoins(PackAmount(RewardTypes::Coin)); });
-    ads.SetGrant(ButtonType::Stamina, [] { Wallet::AddStamina(PackAmount(RewardTypes::Stamina)); });
-    ads.SetGrant(ButtonType::Gem, [] { Wallet::AddGems(PackAmount(RewardTypes::Gem)); });
+    // The wallet's advertisements also show their payout on the store's panel, which pays the coins.
+    ads.SetGrant(ButtonType::Coin,
+                 []
+                 {
+                     if (StoreMenu::Instance)
+                         StoreMenu::Instance->OpenAds(StoreMenu::BoxGrade::Coin);
+                     else
+                         Wallet::AddCoins(PackAmount(RewardTypes::Coin));
+                 });
+    ads.SetGrant(ButtonType::Stamina,
+                 []
+                 {
+                     Wallet::AddStamina(PackAmount(RewardTypes::Stamina));
+                     if (StoreMenu::Instance)
+                         StoreMenu::Instance->OpenAds(StoreMenu::BoxGrade::Stamina);
+                 });
+    ads.SetGrant(ButtonType::Gem,
+                 []
+                 {
+                     Wallet::AddGems(PackAmount(RewardTypes::Gem));
+                     if (StoreMenu::Instance)
+                         StoreMenu::Instance->OpenAds(StoreMenu::BoxGrade::Gem);
+                 });
+    for (auto [purpose, chest] : {std::pair{ButtonType::BronzeAds, StoreMenu::ButtonType::BronzeAds},
+                                  std::pair{ButtonType::SilverAds, StoreMenu::ButtonType::SilverAds},
+                                  std::pair{ButtonType::GoldAds, StoreMenu::ButtonType::GoldAds}})
+        ads.SetGrant(purpose,
+                     [type = chest]
+                     {
+                         if (StoreMenu::Instance)
+                             StoreMenu::Instance->SummonChest(type);
+                     });
     ads.SetGrant(ButtonType::AdsStart,
                  []
                  {
@@ -54,6 +84,7 @@ void BuildSelectScene()
     backdrop->sortingOrder = -10;
     Instantiate<MainPanel>();
     Instantiate<HoldCharacterList>()->SetMainUnitContent(MainPanel::Instance->mainUnitContent);
+    Instantiate<StoreMenu>();
     Instantiate<BottomMenu>();
     Instantiate<EnergyPackScript>();
     Instantiate<OptionManager>();

@@ -15,6 +15,7 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "tests/support/lobby_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,32 +24,6 @@
 
 namespace
 {
-struct LobbyTest : ::testing::Test
-{
-    Engine engine{EngineSetup{}, std::make_unique<HeadlessBackend>()};
-    FakeAdsService* ads = nullptr;
-
-    void SetUp() override
-    {
-        auto fake = std::make_unique<FakeAdsService>();
-        ads = fake.get();
-        engine.SetAds(std::move(fake));
-        Prefs().SetString("TutorialKey", "false");
-        Scenes().Register(kSelectScene, BuildSelectScene);
-        Scenes().Register(kBattleScene, [] {});
-    }
-    void Open()
-    {
-        Scenes().LoadScene(kSelectScene);
-        Frames(1);
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            engine.Frame(1.0f / 60.0f);
-    }
-};
-
 TEST(MainPanelPictures, EachStageShowsThePlaceItsBattleIsFoughtIn)
 {
     const int places[5][4] = {
