@@ -1122,18 +1122,23 @@ std::vector<int16_t> NormalizedPcm(const Buffer& buffer, float peak)
     return pcm;
 }
 
-// Nothing is made when the clip is already there, so later scenes get the clips for free. Each clip is
+// Nothing is added when the clip is already there, so later scenes get the clips for free. Each clip is
 // made once per process: tests build many engines, and every later one gets a copy instead.
 void AddClip(const char* name, Buffer (*recipe)())
 {
-    static std::map<std::string, std::vector<int16_t>, std::less<>> made;
     Audio& audio = GameAudio();
     if (audio.Clip(name))
         return;
-    auto it = made.find(name);
-    if (it == made.end())
-        it = made.emplace(name, NormalizedPcm(recipe(), 0.8f)).first;
-    audio.AddClip(name, it->second);
+    // Made when first played: a headless run pays only for the sounds it plays.
+    audio.AddDeferredClip(name,
+                          [name = std::string(name), recipe]
+                          {
+                              static std::map<std::string, std::vector<int16_t>, std::less<>> made;
+                              auto it = made.find(name);
+                              if (it == made.end())
+                                  it = made.emplace(name, NormalizedPcm(recipe(), 0.8f)).first;
+                              return it->second;
+                          });
 }
 } // namespace
 

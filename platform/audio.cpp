@@ -5,12 +5,34 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <utility>
 
-AudioClip::AudioClip(std::string name, std::vector<int16_t> samples)
-    : _name(std::move(name)), _samples(std::move(samples))
+namespace
+{
+uint64_t NextClipId()
 {
     static std::atomic<uint64_t> next{1};
-    _id = next++;
+    return next++;
+}
+} // namespace
+
+AudioClip::AudioClip(std::string name, std::vector<int16_t> samples)
+    : _name(std::move(name)), _samples(std::move(samples)), _id(NextClipId())
+{
+}
+
+AudioClip AudioClip::Deferred(std::string name, std::function<std::vector<int16_t>()> make)
+{
+    AudioClip clip(std::move(name), {});
+    clip._make = std::move(make);
+    return clip;
+}
+
+const std::vector<int16_t>& AudioClip::Samples() const
+{
+    if (_make)
+        _samples = std::exchange(_make, nullptr)();
+    return _samples;
 }
 
 namespace Synth
@@ -374,14 +396,24 @@ void Audio::SetDevice(std::unique_ptr<AudioDevice> device)
 
 AudioClip& Audio::AddClip(std::string name, std::vector<int16_t> samples)
 {
-    if (auto it = _clips.find(name); it != _clips.end())
+    return Keep(AudioClip(std::move(name), std::move(samples)));
+}
+
+AudioClip& Audio::AddDeferredClip(std::string name, std::function<std::vector<int16_t>()> make)
+{
+    return Keep(AudioClip::Deferred(std::move(name), std::move(make)));
+}
+
+AudioClip& Audio::Keep(AudioClip clip)
+{
+    if (auto it = _clips.find(clip.Name()); it != _clips.end())
     {
         // A new clip (and so a new id) in the old place: sources keep pointing at it, device caches miss.
-        *it->second = AudioClip(std::move(name), std::move(samples));
+        *it->second = std::move(clip);
         return *it->second;
     }
-    auto clip = std::make_unique<AudioClip>(name, std::move(samples));
-    return *_clips.emplace(std::move(name), std::move(clip)).first->second;
+    std::string name = clip.Name();
+    return *_clips.emplace(std::move(name), std::make_unique<AudioClip>(std::move(clip))).first->second;
 }
 
 const AudioClip* Audio::Clip(std::string_view name) const

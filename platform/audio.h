@@ -17,15 +17,19 @@ class AudioClip
 {
 public:
     AudioClip(std::string name, std::vector<int16_t> samples);
+    // Made by `make` when its samples are first needed (played, or its length asked): a headless run
+    // never pays for a sound it does not play. `make` must not touch the game's state.
+    static AudioClip Deferred(std::string name, std::function<std::vector<int16_t>()> make);
 
     const std::string& Name() const { return _name; }
-    const std::vector<int16_t>& Samples() const { return _samples; }
-    float Length() const { return static_cast<float>(_samples.size()) / kSampleRate; } // seconds
+    const std::vector<int16_t>& Samples() const;
+    float Length() const { return static_cast<float>(Samples().size()) / kSampleRate; } // seconds
     uint64_t Id() const { return _id; }
 
 private:
     std::string _name;
-    std::vector<int16_t> _samples;
+    mutable std::vector<int16_t> _samples;
+    mutable std::function<std::vector<int16_t>()> _make; // emptied once made
     uint64_t _id;
 };
 
@@ -216,6 +220,7 @@ public:
 
     // A clip added again under the same name keeps its address and takes the new samples.
     AudioClip& AddClip(std::string name, std::vector<int16_t> samples);
+    AudioClip& AddDeferredClip(std::string name, std::function<std::vector<int16_t>()> make);
     const AudioClip* Clip(std::string_view name) const;
 
     // Sources keep their address until Clear(). Source() finds the first made under a name.
@@ -230,6 +235,8 @@ public:
     void Update(float realDt);
 
 private:
+    AudioClip& Keep(AudioClip clip);
+
     std::unique_ptr<AudioDevice> _device;
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> _clips;
     std::vector<std::unique_ptr<AudioSource>> _sources;
