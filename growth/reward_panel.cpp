@@ -49,16 +49,26 @@ PictureRef CardPicture(UnitGrades grade)
     PictureRef& card = cache[static_cast<size_t>(grade)];
     if (card)
         return card;
-    const GradeColors c = ColorsOf(grade);
-    const float w = kCardSize.x * kDetail, h = kCardSize.y * kDetail, r = 20 * kDetail, rim = 3 * kDetail;
-    Bitmap bmp(static_cast<int>(w), static_cast<int>(h));
-    Painter p(bmp);
-    p.FillRoundRect({0, 0, w, h}, r, Paint::Linear({0, 0}, {0, h}, Color::Hex(c.light), Color::Hex(c.dark)));
-    p.FillRoundRect({rim, rim, w - 2 * rim, h * 0.42f}, r - rim, Color::White().WithAlpha(0.10f));
-    p.StrokeRoundRect({rim / 2, rim / 2, w - rim, h - rim}, r - rim / 2, rim, Color::Hex(c.rim));
-    const float well = 116 * kDetail;
-    p.FillRoundRect({17 * kDetail, (h - well) / 2, well, well}, 18 * kDetail, kPanelInk.WithAlpha(0.45f));
-    card = MakePicture(std::move(bmp), kDetail);
+    const float w = kCardSize.x * kDetail, h = kCardSize.y * kDetail;
+    // Drawn when first shown: a headless run never pays for it.
+    card = MakeDeferredPicture(
+        static_cast<int>(w), static_cast<int>(h),
+        [grade, w, h]
+        {
+            const GradeColors c = ColorsOf(grade);
+            const float r = 20 * kDetail, rim = 3 * kDetail;
+            Bitmap bmp(static_cast<int>(w), static_cast<int>(h));
+            Painter p(bmp);
+            p.FillRoundRect({0, 0, w, h}, r,
+                            Paint::Linear({0, 0}, {0, h}, Color::Hex(c.light), Color::Hex(c.dark)));
+            p.FillRoundRect({rim, rim, w - 2 * rim, h * 0.42f}, r - rim, Color::White().WithAlpha(0.10f));
+            p.StrokeRoundRect({rim / 2, rim / 2, w - rim, h - rim}, r - rim / 2, rim, Color::Hex(c.rim));
+            const float well = 116 * kDetail;
+            p.FillRoundRect({17 * kDetail, (h - well) / 2, well, well}, 18 * kDetail,
+                            kPanelInk.WithAlpha(0.45f));
+            return bmp;
+        },
+        kDetail);
     return card;
 }
 

@@ -57,8 +57,15 @@ Bitmap CardBitmap(Vec2 size, float radius, Color top, Color bottom, Color rim, f
 PictureRef Card(UnitGrades grade, bool locked, float darken)
 {
     const Tones t = locked ? kLockedTones : GradeTones(grade);
-    return Finished(CardBitmap(kCardSize, 16, Color::Lerp(t.light, kPanelInk, darken),
-                               Color::Lerp(t.dark, kPanelInk, darken), t.rim, 3));
+    const Bitmap size = Canvas(kCardSize); // drawn when first shown
+    return MakeDeferredPicture(
+        size.Width(), size.Height(),
+        [t, darken]
+        {
+            return CardBitmap(kCardSize, 16, Color::Lerp(t.light, kPanelInk, darken),
+                              Color::Lerp(t.dark, kPanelInk, darken), t.rim, 3);
+        },
+        kDetail);
 }
 
 // A disc of the colour with a dark ring, ready for a symbol 40 pixels across at its centre.
