@@ -30,3 +30,20 @@ PictureRef SwapRingPicture();
 PictureRef EmptyDeckSlotPicture();
 // A rounded strip lit from above with a rim, for rows and sections.
 PictureRef StripPicture(Vec2 size);
+
+// The information panel's figure icons, each its own shape on a disc: a sword (damage), a target
+// (range), a bolt (attack speed) and a zigzag arrow (bounces); for each status effect (slow, burn,
+// poison, bleed, in that order) an hourglass (how long) and the effect's glyph (how strong), on
+// the effect's colour.
+PictureRef DamageIconPicture();
+PictureRef AttackRangeIconPicture();
+PictureRef AttackSpeedIconPicture();
+PictureRef BounceIconPicture();
+inline constexpr int kEffectCount = 4;
+PictureRef DurationIconPicture(int effect);
+PictureRef IntensityIconPicture(int effect);
+// A skill tile's back: the grade's colours, or slate while the skill is locked.
+PictureRef SkillBackPicture(UnitGrades grade);
+PictureRef LockedSkillBackPicture();
+// A small padlock on a dark disc, over a skill still locked.
+PictureRef PadlockBadgePicture();
