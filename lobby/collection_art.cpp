@@ -336,6 +336,48 @@ PictureRef IntensityIconPicture(int effect)
                 });
 }
 
+PictureRef SkillIconPicture(PowerKind kind)
+{
+    switch (kind)
+    {
+    case PowerKind::Damage:
+        return DamageIconPicture();
+    case PowerKind::Speed:
+        return AttackSpeedIconPicture();
+    case PowerKind::Range:
+        return AttackRangeIconPicture();
+    case PowerKind::Duration:
+    {
+        static const PictureRef picture = FigureIcon(Color::Hex(0x4a78b8),
+                                                     [](Painter& p, Color ink)
+                                                     {
+                                                         p.StrokeCircle({28, 28}, 15, 4, ink);
+                                                         p.Line({28, 28}, {28, 17}, 4, ink);
+                                                         p.Line({28, 28}, {36, 31}, 4, ink);
+                                                     });
+        return picture;
+    }
+    case PowerKind::Chance:
+    {
+        static const PictureRef picture =
+            FigureIcon(Color::Hex(0x3c9a78),
+                       [](Painter& p, Color ink)
+                       {
+                           p.FillPolygon(Emblem::Diamond({28, 28}, {28, 32}), ink);
+                           p.FillCircle({28, 28}, 4.5f, Color::Hex(0x3c9a78));
+                       });
+        return picture;
+    }
+    case PowerKind::Status:
+        break;
+    }
+    static const PictureRef star = FigureIcon(Color::Hex(0xa04fb8),
+                                              [](Painter& p, Color ink) {
+                                                  p.FillPolygon(Emblem::Star({28, 29}, 17, 7, 5), ink);
+                                              });
+    return star;
+}
+
 PictureRef SkillBackPicture(UnitGrades grade)
 {
     static std::map<UnitGrades, PictureRef> cache;

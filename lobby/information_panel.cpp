@@ -5,7 +5,6 @@
 #include "core/power_types.h"
 #include "core/sound_manager.h"
 #include "core/wallet.h"
-#include "growth/power_art.h"
 #include "lobby/collection_art.h"
 #include "lobby/collection_icon.h"
 #include "platform/assets.h"
@@ -23,16 +22,16 @@
 namespace
 {
 constexpr int kPanelOrder = 60; // over the collection, under the settings
-constexpr Vec2 kPanelSize{500, 900};
+constexpr float kPanelWidth = 500;
 constexpr float kDescWidth = 430;
 constexpr float kRowWidth = 460;
 constexpr float kRowStep = 44;
-constexpr float kRowsTop = 18; // the first row's centre
-constexpr int kMostRows = 6;
-constexpr float kSkillY = -304;
-constexpr float kSkillStep = 64;
-constexpr float kSkillScale = 1.3f; // the pause panel's tiles, larger
-constexpr float kLevelUpY = -388;
+// From the panel's top edge down.
+constexpr float kStatsCaptionY = -394;
+constexpr float kRowsTop = -404; // the figures' box
+constexpr float kSkillStep = 66;
+constexpr float kCoinSize = 32;
+constexpr float kSkillScale = 1.45f; // the pause panel's tiles, larger
 constexpr const char* kNull = "Null";
 
 constexpr std::array<std::string_view, kEffectCount> kEffects = {"Slow", "Burn", "Poison", "Bleed"};
@@ -101,6 +100,25 @@ void SkipLine(std::size_t index, const std::string& why)
     Log::Warning("UnitInformationData line " + std::to_string(index + 1) + " " + why +
                  "; the line is skipped");
 }
+
+// The pause panel's skill tile in a row of seven across this panel: the description reaches right
+// from the first two, left from the last two and both ways from the middle three, so that it stays
+// on the screen.
+class InfoSkillObject : public UnitSkillObject
+{
+public:
+    using UnitSkillObject::UnitSkillObject;
+
+    Panel* DescriptionPanel() const override
+    {
+        return skillLevel <= 3 ? descRight : skillLevel >= 11 ? descLeft : descCenter;
+    }
+    // The text of that description (the pause panel's tiles place theirs by another rule).
+    Text* DescriptionText() const
+    {
+        return skillLevel <= 3 ? rightDesc : skillLevel >= 11 ? leftDesc : centerDesc;
+    }
+};
 
 // The family's rows of the table; none without the table.
 std::vector<InfoRow> UnitData(const CharacterBase& family)
@@ -222,60 +240,77 @@ InformationPanel::InformationPanel(CharacterBase& family) : Panel("InformationPa
     _shade->sortingOrder = kPanelOrder - 1;
     _shade->raycastTarget = true;
 
-    size = kPanelSize;
+    size = {kPanelWidth, 0}; // the height follows the rows (Layout)
     color = Color::Hex(0x1b2738);
     cornerRadius = 26;
     sortingOrder = kPanelOrder;
     raycastTarget = true;
+    // Everything hangs from the panel's top edge, y down from it.
+    _top = Instantiate<Widget>("InfoTop");
+    _top->SetParent(this);
+    _top->size = {};
     _nameText = MakeText(
-        "InfoName", "", this, {0, 400}, {340, 60},
+        "InfoName", "", _top, {0, -50}, {340, 60},
         {.pixelSize = 40, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kPanelInk});
-    closeBtn = MakeButton("InfoCloseButton", "", this, {208, 402}, {56, 56}, Color::Hex(0xb0523f));
+    closeBtn = MakeButton("InfoCloseButton", "", _top, {208, -48}, {56, 56}, Color::Hex(0xb0523f));
     MakeText("InfoCloseMark", "X", closeBtn, {}, {56, 56}, {.pixelSize = 28});
-    MakeImage("InfoTitleRule", this, {0, 364}, {440, 3})->color = Color::Hex(0x2e4560);
+    MakeImage("InfoTitleRule", _top, {0, -86}, {440, 3})->color = Color::Hex(0x2e4560);
 
     // The portrait on its card, with its level and element as the collection's cards show them.
-    _unitBack = MakeImage("InfoUnitBack", this, {-128, 262}, {140, 182});
+    _unitBack = MakeImage("InfoUnitBack", _top, {-128, -188}, {140, 182});
     _unitImage = MakeImage("InfoUnitImage", _unitBack, {0, 18}, {116, 116});
     unitLevelText = MakeText("InfoUnitLevel", "", _unitBack, {0, -66}, {130, 34},
                              {.pixelSize = 26, .outlineWidth = 2, .outlineColor = kPanelInk});
     _frameProperty = MakeImage("InfoFrameProperty", _unitBack, {54, 74}, {34, 34});
 
-    MakeText("InfoElementCaption", "ELEMENT", this, {92, 332}, {260, 24}, kCaption);
-    _unitPropertyImage = MakeImage("InfoProperty", this, {12, 296}, {42, 42});
-    unitPropertyText = MakeText("InfoPropertyText", "", this, {116, 296}, {150, 34},
+    MakeText("InfoElementCaption", "ELEMENT", _top, {92, -118}, {260, 24}, kCaption);
+    _unitPropertyImage = MakeImage("InfoProperty", _top, {12, -154}, {42, 42});
+    unitPropertyText = MakeText("InfoPropertyText", "", _top, {116, -154}, {150, 34},
                                 {.pixelSize = 24, .color = Color::Hex(0xe8f0ff), .align = TextAlign::Left});
-    MakeText("InfoPiecesCaption", "PIECES", this, {92, 246}, {260, 24}, kCaption);
-    _pieceSlider = MakePieceBar("InfoPieceSlider", this, {92, 210}, {250, 30}, 19, unitPieceText);
+    MakeText("InfoPiecesCaption", "PIECES", _top, {92, -204}, {260, 24}, kCaption);
+    _pieceSlider = MakePieceBar("InfoPieceSlider", _top, {92, -240}, {250, 30}, 19, unitPieceText);
 
-    MakeImage("InfoDescBack", this, {0, 122}, {kRowWidth, 92}, StripPicture({kRowWidth, 92}));
-    _unitNoticeText = MakeText("InfoDesc", "", this, {0, 122}, {kDescWidth, 84},
+    MakeImage("InfoDescBack", _top, {0, -328}, {kRowWidth, 92}, StripPicture({kRowWidth, 92}));
+    _unitNoticeText = MakeText("InfoDesc", "", _top, {0, -328}, {kDescWidth, 84},
                                {.pixelSize = 18, .bold = false, .color = Color::Hex(0xe8f0ff)});
 
-    MakeText("InfoStatsCaption", "STATS", this, {0, 56}, {300, 24}, kCaption);
-    const float rowsHeight = kMostRows * kRowStep + 12;
-    const float rowsY = kRowsTop + kRowStep / 2 + 6 - rowsHeight / 2;
-    MakeImage("InfoStatsBack", this, {0, rowsY}, {kRowWidth + 10, rowsHeight},
-              StripPicture({kRowWidth + 10, rowsHeight}));
+    _statsCaption = MakeText("InfoStatsCaption", "STATS", _top, {0, kStatsCaptionY}, {300, 24}, kCaption);
+    _statsBack = MakeImage("InfoStatsBack", _top, {}, {});
     unitInformationGrid = Instantiate<Widget>("UnitInformationGrid");
-    unitInformationGrid->SetParent(this);
-    unitInformationGrid->localPosition = {0, kRowsTop, 0};
+    unitInformationGrid->SetParent(_top);
+    unitInformationGrid->localPosition = {0, kRowsTop - 6 - kRowStep / 2, 0};
 
-    MakeText("InfoSkillsCaption", "SKILLS", this, {0, -256}, {300, 24}, kCaption);
+    _skillsCaption = MakeText("InfoSkillsCaption", "SKILLS", _top, {}, {300, 24}, kCaption);
     unitSkillGrid = Instantiate<Widget>("UnitSkillGrid");
-    unitSkillGrid->SetParent(this);
-    unitSkillGrid->localPosition = {-3 * kSkillStep, kSkillY, 0};
+    unitSkillGrid->SetParent(_top);
 
-    levelUpBtn = MakeButton("InfoLevelUpButton", "", this, {0, kLevelUpY}, {320, 76}, Color::Hex(0x4f9a5c),
+    levelUpBtn = MakeButton("InfoLevelUpButton", "", _top, {}, {320, 76}, Color::Hex(0x4f9a5c),
                             {.pixelSize = 30, .outlineWidth = 2, .outlineColor = kPanelInk});
     _levelUpCaption =
         MakeText("InfoLevelUpCaption", "LEVEL UP", levelUpBtn, {0, 20}, {300, 22},
                  {.pixelSize = 16, .color = kCream, .outlineWidth = 1.5f, .outlineColor = kPanelInk});
-    _coin = MakeImage("InfoLevelUpCoin", levelUpBtn, {-50, -9}, {32, 32}, CoinPicture());
+    _coin = MakeImage("InfoLevelUpCoin", levelUpBtn, {0, -9}, {kCoinSize, kCoinSize}, CoinPicture());
     closeBtn->onClick.AddListener([this] { ClosePanel(); });
 
     CheckForLevelUp();
     OpenPanel(*this);
+}
+
+void InformationPanel::Layout(std::size_t rows)
+{
+    // The figures' box fits its rows; the skills and the button follow under it.
+    const float boxHeight = static_cast<float>(rows) * kRowStep + 12;
+    _statsCaption->SetActive(rows > 0);
+    _statsBack->SetActive(rows > 0);
+    _statsBack->localPosition.y = kRowsTop - boxHeight / 2;
+    _statsBack->size = {kRowWidth + 10, boxHeight};
+    _statsBack->picture = StripPicture(_statsBack->size);
+    const float skillsCaption = rows > 0 ? kRowsTop - boxHeight - 28 : kStatsCaptionY;
+    _skillsCaption->localPosition.y = skillsCaption;
+    unitSkillGrid->localPosition = {-3 * kSkillStep, skillsCaption - 52, 0};
+    levelUpBtn->localPosition.y = skillsCaption - 142;
+    size.y = -levelUpBtn->localPosition.y + 38 + 26;
+    _top->localPosition.y = size.y / 2;
 }
 
 InformationPanel::~InformationPanel() {}
@@ -303,13 +338,19 @@ void InformationPanel::Information()
     unitPropertyText->text = PropertyName(family.UnitProperty);
     _unitNoticeText->text = WrapText(family.UnitDesc, _unitNoticeText->style, kDescWidth);
 
-    PopulateUnitInfoObject(UnitData(family));
+    const std::vector<InfoRow> rows = UnitData(family);
+    PopulateUnitInfoObject(rows);
+    Layout(rows.size());
     PopulateUnitSkillObject();
 
     const bool top = family.unitPieceLevel > 13;
     Text* label = levelUpBtn->Label();
     label->text = top ? "Max Level" : std::to_string(family.CharacterLevelUpCoin());
-    label->localPosition = {top ? 0.0f : 16.0f, top ? 0.0f : -9.0f, 0};
+    // The coin and the cost side by side, centred together.
+    constexpr float gap = 8;
+    label->localPosition = {top ? 0 : (kCoinSize + gap) / 2, top ? 0 : -9.0f, 0};
+    _coin->localPosition.x =
+        label->localPosition.x - MeasureText(label->text, label->style).x / 2 - gap - kCoinSize / 2;
     _coin->SetActive(!top);
     _levelUpCaption->SetActive(!top);
 }
@@ -337,7 +378,7 @@ void InformationPanel::PopulateUnitSkillObject()
     {
         const UnitSkill& skill = skills[i];
         const bool open = family.unitPieceLevel >= skill.level;
-        auto* tile = Instantiate<UnitSkillObject>(std::string(UnitGroupName(family.unitGroup)) + "Skill" +
+        auto* tile = Instantiate<InfoSkillObject>(std::string(UnitGroupName(family.unitGroup)) + "Skill" +
                                                   std::to_string(skill.level));
         tile->SetParent(unitSkillGrid);
         tile->localPosition = {static_cast<float>(i) * kSkillStep, 0, 0};
@@ -345,15 +386,15 @@ void InformationPanel::PopulateUnitSkillObject()
         tile->SetSkillLevel(skill.level);
         const std::optional<UnitGrades> grade = SkillGrade(skill.grade);
         tile->skillBackground->picture = open && grade ? SkillBackPicture(*grade) : LockedSkillBackPicture();
-        // The power's own icon; a skill whose type is no power keeps the family's skill picture.
+        // What the power does; a skill whose type is no power keeps the family's skill picture.
         if (const std::optional<PowerTypes> type = ParsePowerType(skill.type))
-            tile->skillIcon->picture = PowerIcon(*type);
+            tile->skillIcon->picture = SkillIconPicture(FamilyPowerKind(*type));
         else if (auto icons = family.UnitSkillDict.find(skill.level);
                  icons != family.UnitSkillDict.end() && !icons->second.empty())
             tile->skillIcon->picture = open ? icons->second.begin()->first : icons->second.begin()->second;
         tile->skillIcon->color = open ? Color::White() : Color::Hex(0x6a7380, 0.8f);
         if (!open)
-            MakeImage("SkillLock", tile, {-13, 13}, {18, 18}, PadlockBadgePicture());
+            MakeImage("SkillLock", tile, {-14, 14}, {17, 17}, PadlockBadgePicture());
         tile->DescriptionText()->text = Replaced(skill.popupDesc, "||", "\n");
         _skills.push_back({tile, skill.level, skill.grade, open});
     }

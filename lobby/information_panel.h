@@ -85,11 +85,16 @@ public:
 
 private:
     void Information();
+    void Layout(std::size_t rows);
     void PopulateUnitInfoObject(const std::vector<InfoRow>& rows);
     void PopulateUnitSkillObject();
     void LevelUp();
 
     Image* _shade = nullptr;
+    Widget* _top = nullptr;
+    Text* _statsCaption = nullptr;
+    Image* _statsBack = nullptr;
+    Text* _skillsCaption = nullptr;
     Text* _nameText = nullptr;
     Image* _unitBack = nullptr;
     Image* _unitImage = nullptr;

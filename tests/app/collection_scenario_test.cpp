@@ -93,10 +93,10 @@ TEST_F(CollectionScenario, LevellingWithTooFewPiecesOrCoinsOrAtTheTopDoesNothing
     };
     for (const Case& c : cases)
     {
-        // The information panel's level-up button lies at (270, 868) in the window: a tap there too.
+        // The information panel's level-up button lies at (270, 807) in the window: a tap there too.
         RunResult r =
             Run(kStarters + c.keys + kOpen + "press Family_Orc\ndump\npress InfoButton\nframes 30\n" +
-                "pointer down 270 868\nframes 1\npointer up 270 868\nframes 2\ndump\n");
+                "pointer down 270 807\nframes 1\npointer up 270 807\nframes 2\ndump\n");
         ASSERT_EQ(r.exitCode, 0) << c.what << ": " << r.err;
         ASSERT_EQ(r.dumps.size(), 2u) << c.what;
         EXPECT_FALSE(Has(r.dumps[0]["buttons"], "LevelUpButton")) << c.what;
