@@ -438,4 +438,27 @@ TEST_F(InformationPanelTest, ALevelUpRefreshesThePanelTheCardAndItsCopy)
     EXPECT_EQ(copy->unitLevelText->text, "Lv. 2");
     EXPECT_EQ(copy->unitPieceText->text, "2/10");
 }
+
+TEST_F(InformationPanelTest, ClosingShrinksThePanelAwayAndFreesItsShade)
+{
+    StoreStarterDeck(Prefs());
+    BuildSelectScene();
+    HoldCharacterList* list = HoldCharacterList::Instance;
+    list->SetActive(true);
+    ASSERT_TRUE(GameUi().PressButton("Family_Ogre"));
+    ASSERT_TRUE(GameUi().PressButton("InfoButton"));
+    InformationPanel* panel = list->OpenInformationPanel();
+    ASSERT_NE(panel, nullptr);
+    Frames(30);
+    ASSERT_TRUE(GameUi().PressButton("InfoCloseButton"));
+    Frames(16); // 0.27 of its 0.3 s, past the back-in's swell
+    EXPECT_EQ(list->OpenInformationPanel(), panel) << "still shrinking";
+    EXPECT_LT(panel->localScale.x, 0.8f);
+    EXPECT_FALSE(panel->closeBtn->interactable) << "no second close";
+    Frames(4);
+    EXPECT_EQ(list->OpenInformationPanel(), nullptr);
+    for (const Widget* shown : GameUi().ShownPanels())
+        EXPECT_NE(shown->name, "InformationPanel");
+    EXPECT_EQ(Objects().Find("InformationShade", false), nullptr);
+}
 } // namespace
