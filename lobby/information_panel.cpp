@@ -5,6 +5,7 @@
 #include "core/power_types.h"
 #include "core/sound_manager.h"
 #include "core/wallet.h"
+#include "growth/power_art.h"
 #include "lobby/collection_art.h"
 #include "lobby/collection_icon.h"
 #include "platform/assets.h"
