@@ -29,8 +29,8 @@
 #include "lobby/bottom_menu.h"
 #include "lobby/chest_check.h"
 #include "lobby/collection_icon.h"
-#include "lobby/collection_info_panel.h"
 #include "lobby/hold_character_list.h"
+#include "lobby/information_panel.h"
 #include "lobby/loading_manager.h"
 #include "lobby/main_panel.h"
 #include "lobby/select_scene.h"
@@ -364,14 +364,27 @@ json Collection()
     return families;
 }
 
-// The family the information panel shows, and its level-up button.
+// The family the information panel shows as it reads there: level, pieces, element, the figure
+// rows and the skill tiles, and its level-up button.
 json Information()
 {
     const InformationPanel* panel =
         HoldCharacterList::Instance ? HoldCharacterList::Instance->OpenInformationPanel() : nullptr;
     if (!panel)
         return nullptr;
+    json rows = json::array();
+    for (const GameObject* child : panel->unitInformationGrid->Children())
+        if (const auto* row = dynamic_cast<const InfoObject*>(child); row && !row->IsDestroyed())
+            rows.push_back({{"title", row->infoTitle->text}, {"value", row->infoDesc->text}});
+    json skills = json::array();
+    for (const ShownSkill& skill : panel->Skills())
+        skills.push_back({{"level", skill.level}, {"grade", skill.grade}, {"open", skill.open}});
     return {{"name", UnitGroupName(panel->characterBase->unitGroup)},
+            {"level", panel->characterBase->unitPieceLevel},
+            {"pieces", panel->unitPieceText->text},
+            {"property", panel->unitPropertyText->text},
+            {"rows", rows},
+            {"skills", skills},
             {"levelUp", panel->levelUpBtn->Label()->text},
             {"levelUpEnabled", panel->levelUpBtn->interactable}};
 }

@@ -5,7 +5,7 @@
 #include "core/sound_manager.h"
 #include "lobby/collection_art.h"
 #include "lobby/collection_icon.h"
-#include "lobby/collection_info_panel.h"
+#include "lobby/information_panel.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/input.h"

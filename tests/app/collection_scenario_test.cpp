@@ -73,7 +73,9 @@ TEST_F(CollectionScenario, LevellingAGradeGFamilyPaysItsPiecesAndCoins)
     EXPECT_EQ(orc["pieces"], 2);
     EXPECT_EQ(orc["levelUp"], (json{{"pieces", 10}, {"coins", 250}}));
     EXPECT_FALSE(orc["canLevelUp"]);
-    EXPECT_EQ(d["information"], (json{{"name", "Orc"}, {"levelUp", "250"}, {"levelUpEnabled", false}}));
+    EXPECT_EQ(d["information"]["name"], "Orc");
+    EXPECT_EQ(d["information"]["levelUp"], "250");
+    EXPECT_FALSE(d["information"]["levelUpEnabled"]);
 }
 
 TEST_F(CollectionScenario, LevellingWithTooFewPiecesOrCoinsOrAtTheTopDoesNothing)
@@ -91,10 +93,10 @@ TEST_F(CollectionScenario, LevellingWithTooFewPiecesOrCoinsOrAtTheTopDoesNothing
     };
     for (const Case& c : cases)
     {
-        // The information panel's level-up button lies at (270, 710) in the window: a tap there too.
+        // The information panel's level-up button lies at (270, 807) in the window: a tap there too.
         RunResult r =
             Run(kStarters + c.keys + kOpen + "press Family_Orc\ndump\npress InfoButton\nframes 30\n" +
-                "pointer down 270 710\nframes 1\npointer up 270 710\nframes 2\ndump\n");
+                "pointer down 270 807\nframes 1\npointer up 270 807\nframes 2\ndump\n");
         ASSERT_EQ(r.exitCode, 0) << c.what << ": " << r.err;
         ASSERT_EQ(r.dumps.size(), 2u) << c.what;
         EXPECT_FALSE(Has(r.dumps[0]["buttons"], "LevelUpButton")) << c.what;
@@ -102,9 +104,9 @@ TEST_F(CollectionScenario, LevellingWithTooFewPiecesOrCoinsOrAtTheTopDoesNothing
         const json& after = r.dumps[1];
         EXPECT_TRUE(Has(after["panels"], "InformationPanel")) << c.what;
         EXPECT_FALSE(Has(after["buttons"], "InfoLevelUpButton")) << c.what;
-        EXPECT_EQ(after["information"],
-                  (json{{"name", "Orc"}, {"levelUp", c.label}, {"levelUpEnabled", false}}))
-            << c.what;
+        EXPECT_EQ(after["information"]["name"], "Orc") << c.what;
+        EXPECT_EQ(after["information"]["levelUp"], c.label) << c.what;
+        EXPECT_FALSE(after["information"]["levelUpEnabled"]) << c.what;
         EXPECT_FALSE(after["store"].contains("UseCoinValue")) << c.what;
         const json& orc = Family(after, "Orc");
         const json& before = Family(r.dumps[0], "Orc");

@@ -2,8 +2,8 @@
 // what a tap on a copy opens.
 
 #include "lobby/collection_icon.h"
-#include "lobby/collection_info_panel.h"
 #include "lobby/hold_character_list.h"
+#include "lobby/information_panel.h"
 #include "lobby/select_scene.h"
 #include "platform/engine.h"
 #include "platform/headless/headless_backend.h"
