@@ -3,6 +3,7 @@
 #include "app/autoplay.h"
 #include "app/scenes.h"
 #include "battle/background_manager.h"
+#include "battle/clear_reward_manager.h"
 #include "battle/game_manager.h"
 #include "battle/stage_manager.h"
 #include "board/count_manager.h"
@@ -938,6 +939,22 @@ private:
                 {"text", tutorial->CurrentTutorialStep.PopupText}};
     }
 
+    // The battle's reward sums so far and the result panel on show.
+    static json ClearRewardState()
+    {
+        const ClearRewardManager* rewards = ClearRewardManager::Instance;
+        if (!rewards)
+            return nullptr;
+        json pieces = json::array();
+        for (const auto& [family, count] : rewards->CumulativeUnitPieces)
+            if (count > 0)
+                pieces.push_back({{"name", UnitGroupName(family)}, {"pieces", count}});
+        const char* panel = rewards->PanelShown();
+        return {{"coins", rewards->cumulativeCoin},
+                {"pieces", pieces},
+                {"panel", panel ? json(panel) : json(nullptr)}};
+    }
+
     // The lobby's main panel, its tabs, packs and overlay.
     static json LobbyState()
     {
@@ -1012,6 +1029,7 @@ private:
         d["information"] = Information();
         d["wallet"] = WalletState();
         d["lobby"] = LobbyState();
+        d["clearReward"] = ClearRewardState();
         d["ad"] = {{"ready", _ads.IsReady(AdFormat::Rewarded)},
                    {"showing", _ads.Waiting().has_value()},
                    {"purpose", AdsManager::Instance ? json(ButtonTypeName(AdsManager::Instance->ButtonTypes))
