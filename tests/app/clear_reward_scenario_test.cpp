@@ -72,6 +72,24 @@ TEST_F(ClearRewardScenario, ABattleLeftAndContinuedShowsTheSumsOfBothParts)
     EXPECT_EQ(end["wallet"]["coins"], kStage1Coins);
 }
 
+// The lost wave played again after an advertisement is the same battle: its sums go on.
+TEST_F(ClearRewardScenario, AContinueAfterALossKeepsTheSums)
+{
+    RunResult r = Run("set CumulativeCoin int 300\nset CumulativeUnitPieces string "
+                      "{\"list\":[{\"unitId\":3,\"pieceCount\":2}]}\nset 1Stage_ProgressWave int 4\n" +
+                      Setup(QuietBoard(1), 1, 100) +
+                      "swipe 0 3 left\nuntil lost 40\ndump\npress AdsContinueButton\nframes 3\nad earn\n"
+                      "until idle 30\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.dumps.at(0)["clearReward"]["coins"], 300);
+    EXPECT_EQ(r.dumps.at(0)["clearReward"]["panel"], "lose");
+    const json& again = r.dumps.at(1);
+    EXPECT_EQ(again["wave"], 4);
+    EXPECT_EQ(again["clearReward"], (json{{"coins", 300},
+                                          {"pieces", json::array({{{"name", "Orc"}, {"pieces", 2}}})},
+                                          {"panel", nullptr}}));
+}
+
 // Home keeps the sums in the store; the next battle, a fresh one, starts from none.
 TEST_F(ClearRewardScenario, AFreshStartAfterHomeShowsNoOldSums)
 {
