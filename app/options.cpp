@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -78,6 +79,21 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         }
         else if (options.sim && arg == "--autoplay")
             options.autoplay = true;
+        else if (options.sim && arg == "--campaign")
+        {
+            std::optional<std::string> text;
+            if (!value(text))
+                return false;
+            const std::string& t = *text;
+            if (t.empty() || t.size() > 2 ||
+                !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+                std::stoi(t) < 1 || std::stoi(t) > 20)
+            {
+                error = "--campaign takes a number of stages from 1 to 20, not \"" + t + "\"";
+                return false;
+            }
+            options.campaign = std::stoi(t);
+        }
         else if (options.sim && arg == "--screenshot")
         {
             if (!value(options.screenshot))
@@ -100,12 +116,13 @@ std::string UsageText()
            DefaultSavePath() +
            " unless --save is given)\n"
            "  tilekeep sim [--save FILE] [--seed N] [--script FILE|-] [--scene NAME] [--screenshot "
-           "FILE.png] [--autoplay]\n"
+           "FILE.png] [--autoplay] [--campaign STAGES]\n"
            "      run headless at 60 simulated frames per second, driven by a script\n"
            "      (one command per line: frames N, seconds S, until COND [MAX_S], swipe X Y DIR,\n"
            "      tap X Y, hold X Y S, press NAME, pointer down|move|up SX SY,\n"
            "      set KEY int|float|string VALUE, delete KEY, load SCENE, dump, screenshot FILE.png,\n"
-           "      autoplay [STAGE_WAVES]); --autoplay plays the stage to its end after the script\n"
+           "      autoplay [STAGE_WAVES], campaign STAGES); --autoplay plays the stage to its end after the\n"
+           "      script, --campaign STAGES plays that many stages in order, spending between them\n"
            "      without --save the sim keeps its store in memory\n"
            "  tilekeep --help | --version\n"
            "Exit codes of the sim: 0 done, 2 bad argument or script line, 3 an until that never held.\n";

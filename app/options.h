@@ -18,6 +18,8 @@ struct Options
     std::optional<std::string> screenshot;
     // After the script (none is read unless given): play the stage to its end by itself.
     bool autoplay = false;
+    // After the script: play a player's campaign of that many stages (the `campaign` command).
+    std::optional<int> campaign;
 };
 
 // Fills options from argv; on a bad argument returns false with a message for the player.

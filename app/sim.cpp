@@ -1,8 +1,10 @@
 #include "app/sim.h"
 
 #include "app/autoplay.h"
+#include "app/campaign.h"
 #include "app/scenes.h"
 #include "battle/background_manager.h"
+#include "battle/clear_reward_manager.h"
 #include "battle/game_manager.h"
 #include "battle/stage_manager.h"
 #include "board/count_manager.h"
@@ -69,6 +71,7 @@ constexpr int kMaxFrames = static_cast<int>(kMaxSeconds * 60);
 constexpr int kMaxTile = 16;
 constexpr float kMaxPixel = 100000.0f;
 constexpr int kMaxWaves = 1000;
+constexpr int kCampaignStages = 20; // the table's stages
 // Long enough for the ten waves of a stage with every puzzle phase between them.
 constexpr float kAutoplaySeconds = 3600.0f;
 // A year away at most; the sim's wall clock starts at the same moment on every run.
@@ -548,6 +551,11 @@ std::optional<std::string> Validate(const Command& c)
         return count(1) && (w[1] == "on" || w[1] == "off")
                    ? std::nullopt
                    : std::optional<std::string>("autopick takes on|off");
+    if (verb == "campaign")
+        return count(1) && IntIn(w[1], 1, kCampaignStages)
+                   ? std::nullopt
+                   : std::optional<std::string>("campaign takes STAGES from 1 to " +
+                                                std::to_string(kCampaignStages));
     if (verb == "autoplay")
         return count(0) || (count(1) && IntIn(w[1], 1, kMaxWaves))
                    ? std::nullopt
@@ -642,21 +650,22 @@ private:
         Step(1);
     }
 
-    // Plays from the lobby or the battle until the stage is cleared or lost, or maxWaves battle
-    // phases have ended, printing a summary line per wave.
-    int Autoplay(const Command& c)
+    // The lobby opens again on the store as the script left it (a `set LatestStage` before).
+    void ReopenLobby()
     {
-        int maxWaves = 0;
-        if (c.words.size() > 1)
-            ParseInt(c.words[1], maxWaves);
-        // The lobby opens again on the store as the script left it (a `set LatestStage` before).
-        if (_engine.scenes().ActiveScene() == kSelectScene)
-        {
-            _engine.scenes().LoadScene(kSelectScene);
-            while (_engine.scenes().LoadPending())
-                Step(1);
-        }
-        WaveSummary summary(_out);
+        if (_engine.scenes().ActiveScene() != kSelectScene)
+            return;
+        _engine.scenes().LoadScene(kSelectScene);
+        while (_engine.scenes().LoadPending())
+            Step(1);
+    }
+
+    // Plays from the lobby or the battle until the stage is cleared or lost, or maxWaves battle
+    // phases have ended (0: no limit), printing a summary line per wave to out.
+    int Autoplay(const Command& c, int maxWaves, std::ostream& out)
+    {
+        ReopenLobby();
+        WaveSummary summary(out);
         _summary = &summary;
         const int maxFrames = static_cast<int>(std::lround(kAutoplaySeconds / kStep));
         int code = SimTimeout;
@@ -671,11 +680,11 @@ private:
                 // The last line says how the stage ended.
                 if (StageManager* stage = StageManager::Instance; stage && (cleared || lost))
                 {
-                    _out << "stage " << (cleared ? stage->latestStage - 1 : stage->latestStage);
+                    out << "stage " << (cleared ? stage->latestStage - 1 : stage->latestStage);
                     if (cleared)
-                        _out << " cleared\n";
+                        out << " cleared\n";
                     else
-                        _out << " lost at wave " << stage->currentWave << "\n";
+                        out << " lost at wave " << stage->currentWave << "\n";
                 }
                 code = SimOk;
                 break;
@@ -868,7 +877,13 @@ private:
         else if (verb == "autopick")
             _autopick = w[1] == "on";
         else if (verb == "autoplay")
-            return Autoplay(c);
+        {
+            if (w.size() > 1)
+                ParseInt(w[1], a);
+            return Autoplay(c, a, _out);
+        }
+        else if (verb == "campaign")
+            return Campaign(c);
         return SimOk;
     }
 
@@ -876,18 +891,55 @@ private:
     void MoveClock(const Command& c)
     {
         const std::vector<std::string>& w = c.words;
-        _engine.onApplicationPause.Invoke(true);
-        DeviceClock& clock = _engine.deviceClock();
         if (w[1] == "set")
-            clock.SetFixedUtc(*DateTime::ParseUniversalText(w[2]), 0);
+            Away([&](DeviceClock& clock) { clock.SetFixedUtc(*DateTime::ParseUniversalText(w[2]), 0); });
         else
         {
             float seconds = 0;
             ParseFloat(w[1].substr(1), seconds);
-            clock.Advance(seconds);
+            Away([&](DeviceClock& clock) { clock.Advance(seconds); });
         }
+    }
+
+    void Away(const std::function<void(DeviceClock&)>& move)
+    {
+        _engine.onApplicationPause.Invoke(true);
+        move(_engine.deviceClock());
         _engine.onApplicationPause.Invoke(false);
         Step(1); // the first frame back
+    }
+
+    // Stages played in order with the collection spent between them; the battles' wave lines are
+    // left out.
+    int Campaign(const Command& c)
+    {
+        int stages = 0;
+        ParseInt(c.words[1], stages);
+        std::ostream quiet(nullptr);
+        int code = SimOk;
+        const CampaignRunner runner{
+            .step = [this](int frames) { Step(frames); },
+            .press = [this](const std::string& button) { return _engine.ui().PressButton(button); },
+            .playBattle = [&]() -> std::optional<BattleEnd>
+            {
+                code = Autoplay(c, 0, quiet);
+                const StageManager* stage = StageManager::Instance;
+                if (code != SimOk || !stage)
+                    return std::nullopt;
+                const bool cleared = PanelShown(_engine.ui(), "StageClearPanel");
+                return BattleEnd{.stage = cleared ? stage->latestStage - 1 : stage->latestStage,
+                                 .wave = stage->currentWave,
+                                 .cleared = cleared};
+            },
+            .away = [this](float seconds)
+            { Away([seconds](DeviceClock& clock) { clock.Advance(seconds); }); },
+        };
+        ReopenLobby();
+        if (PlayCampaign(runner, stages, _out))
+            return SimOk;
+        if (code == SimOk) // the autoplay ended, but not in a battle's end
+            timeoutMessage = "line " + std::to_string(c.line) + ": \"" + c.text + "\" found no battle's end";
+        return SimTimeout;
     }
 
     // Applies the catalogue's first entry of the type as a choice would: with VALUE, or its drawn value.
@@ -952,6 +1004,22 @@ private:
             return nullptr;
         return {{"lesson", tutorial->CurrentTutorialStep.TutorialStepCount},
                 {"text", tutorial->CurrentTutorialStep.PopupText}};
+    }
+
+    // The battle's reward sums so far and the result panel on show.
+    static json ClearRewardState()
+    {
+        const ClearRewardManager* rewards = ClearRewardManager::Instance;
+        if (!rewards)
+            return nullptr;
+        json pieces = json::array();
+        for (const auto& [family, count] : rewards->CumulativeUnitPieces)
+            if (count > 0)
+                pieces.push_back({{"name", UnitGroupName(family)}, {"pieces", count}});
+        const char* panel = rewards->PanelShown();
+        return {{"coins", rewards->cumulativeCoin},
+                {"pieces", pieces},
+                {"panel", panel ? json(panel) : json(nullptr)}};
     }
 
     // The lobby's main panel, its tabs, packs and overlay.
@@ -1072,6 +1140,7 @@ private:
         d["wallet"] = WalletState();
         d["lobby"] = LobbyState();
         d["storeMenu"] = StoreMenuState();
+        d["clearReward"] = ClearRewardState();
         d["ad"] = {{"ready", _ads.IsReady(AdFormat::Rewarded)},
                    {"showing", _ads.Waiting().has_value()},
                    {"purpose", AdsManager::Instance ? json(ButtonTypeName(AdsManager::Instance->ButtonTypes))
@@ -1135,6 +1204,11 @@ int RunSim(const Options& options, const std::string& assetsDir, const std::stri
     }
     if (options.autoplay)
         commands.push_back(Command{number + 1, "autoplay", {"autoplay"}});
+    if (options.campaign)
+    {
+        const std::string text = "campaign " + std::to_string(*options.campaign);
+        commands.push_back(Command{number + 1, text, Words(text)});
+    }
 
     auto backendOwner = std::make_unique<HeadlessBackend>();
     HeadlessBackend& backend = *backendOwner;

@@ -3,6 +3,7 @@
 #include "battle/background_manager.h"
 #include "battle/battle_connections.h"
 #include "battle/camera_manager.h"
+#include "battle/clear_reward_manager.h"
 #include "battle/game_manager.h"
 #include "battle/pause_manager.h"
 #include "battle/stage_manager.h"
@@ -221,6 +222,7 @@ void BuildBattleScene(const BattleSceneOptions& options)
 
     auto* stage = Instantiate<StageManager>();
     WaveText(stage);
+    Instantiate<ClearRewardManager>();
     auto* enemies = Instantiate<EnemyPool>();
     if (options.enemyCopies)
         for (EnemyPool::EnemySettings& settings : enemies->enemyList)

@@ -2,8 +2,8 @@
 
 #include "battle/background_manager.h"
 #include "battle/camera_manager.h"
+#include "battle/clear_reward_manager.h"
 #include "battle/pause_manager.h"
-#include "battle/result_panels.h"
 #include "battle/stage_manager.h"
 #include "board/count_manager.h"
 #include "board/grid_manager.h"
@@ -78,6 +78,16 @@ Routine GameManager::LoadGame()
     ShowStage();
     GridManager::Instance->GenerateInitialGrid(
         ReadRangedInt(Prefs(), SaveKeys::GridHeight, 6, SaveKeys::GridHeightRange));
+    const bool resumed = !TutorialManager::Instance && Prefs().HasKey(SaveKeys::UnitState);
+    if (ClearRewardManager* rewards = ClearRewardManager::Instance)
+    {
+        // A resumed battle goes on adding to its sums; a fresh one starts from none, whatever a battle
+        // left by Home, the lose panel's lobby button or the lobby's discard kept.
+        if (resumed)
+            rewards->LoadCumulativeData();
+        else
+            rewards->ClearCumulativeData();
+    }
     if (TutorialManager* tutorial = TutorialManager::Instance)
     {
         // The tutorial's board is laid out, not settled.
@@ -85,7 +95,7 @@ Routine GameManager::LoadGame()
         co_await tutorial->TutorialState();
         SwipeManager::Instance->isBusy = false;
     }
-    else if (Prefs().HasKey(SaveKeys::UnitState))
+    else if (resumed)
     {
         StartRoutine(SpawnManager::LoadGameState());
         if (EnforcePowers::Instance)
@@ -316,7 +326,8 @@ void GameManager::LoseGame()
     }
     Time().timeScale = 0;
     StartRoutine(KillMotion());
-    ShowLosePanel();
+    if (ClearRewardManager::Instance)
+        ClearRewardManager::Instance->ClearReward(0);
 }
 
 Routine GameManager::KillMotion()

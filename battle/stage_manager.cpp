@@ -1,7 +1,7 @@
 #include "battle/stage_manager.h"
 
+#include "battle/clear_reward_manager.h"
 #include "battle/game_manager.h"
-#include "battle/result_panels.h"
 #include "core/enforce_manager.h"
 #include "core/run_state.h"
 #include "core/save_keys.h"
@@ -182,20 +182,29 @@ void StageManager::SaveClearWave()
     if (currentWave >= MaxWave())
     {
         // The last wave survived without its boss killed: there is no wave after it, so it is fought
-        // again, boss included, until the boss falls.
+        // again, boss included, until the boss falls; it is paid once, when the stage is cleared.
         Log::Info("The last wave of stage " + std::to_string(selectStage) + " is fought again");
         alreadyBoss = false;
     }
     else
     {
         store.SetInt(SaveKeys::StageKey(latestStage, SaveKeys::ClearWaveSuffix), currentWave);
-        // The wave's coins and unit pieces come with the stage clear rewards.
+        PayWave();
         currentWave += 1;
     }
     // The wave to fight is saved with the wave's snapshot, once its board is ready: saved alone,
     // a kill before that would resume the next wave on this wave's board.
     store.Save();
     UpdateWaveText();
+}
+
+void StageManager::PayWave()
+{
+    if (ClearRewardManager* rewards = ClearRewardManager::Instance)
+    {
+        rewards->GetCoin(currentWave);
+        rewards->RewardUnitPiece(latestStage, currentWave);
+    }
 }
 
 void StageManager::SaveProgressWave()
@@ -209,8 +218,10 @@ void StageManager::StageClear()
     enforce.addRow = false;
     if (CharacterPool::Instance)
         CharacterPool::Instance->theFirst = false;
-    // The panel's button returns to the lobby; the coins and pieces it pays come with the clear rewards.
-    ShowStageClearPanel();
+    // The last wave is won too: it is paid before the result panel shows the sums.
+    PayWave();
+    if (ClearRewardManager* rewards = ClearRewardManager::Instance)
+        rewards->ClearReward(1);
     enforce.addGoldCount = 0;
 
     Store& store = Prefs();

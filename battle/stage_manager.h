@@ -38,7 +38,7 @@ public:
     Routine WaveController();
     // Every enemy that is killed or reaches the castle comes here; the last one ends the wave.
     void EnemyDestroyEvent(EnemyBase* enemy);
-    // Records a survived wave and moves on to the next.
+    // Records a survived wave, pays it and moves on to the next.
     void SaveClearWave();
     // The wave to fight, for the wave's snapshot.
     void SaveProgressWave();
@@ -58,6 +58,8 @@ private:
     // Ends the wave once nothing of it is left; lastEnemy is the enemy just removed, if any.
     void TryEndWave(const EnemyBase* lastEnemy);
     bool CastleStanding() const;
+    // The coins and unit pieces of the current wave, won.
+    void PayWave();
 
     StageTable _stageData;
     int _spawnCount = 0;

@@ -64,6 +64,7 @@ struct RunResult
 {
     int exitCode = -1;
     std::vector<json> dumps;
+    std::vector<std::string> lines; // what else the run printed (the autoplay's lines)
     std::string err;
 };
 
@@ -121,7 +122,10 @@ protected:
         std::ifstream o(out);
         std::string line;
         while (std::getline(o, line))
-            r.dumps.push_back(json::parse(line));
+            if (line.starts_with('{'))
+                r.dumps.push_back(json::parse(line));
+            else
+                r.lines.push_back(line);
         std::ifstream e(err);
         std::ostringstream es;
         es << e.rdbuf();

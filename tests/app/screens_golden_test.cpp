@@ -51,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Battle, ScreensGolden,
                              Screen{"battle_phase", "", 3, 1000, "seconds 6\n"},
                              // The boss has entered down its column.
                              Screen{"boss_wave", "set 1Stage_ProgressWave int 10\n", 3, 1000, "seconds 4\n"},
-                             // The castle has fallen: the continue offer over the destroyed castle.
+                             // The castle has fallen: the rewards and the continue offer.
                              Screen{"lose_panel", "", 1, 100, "until lost 60\nframes 30\n"},
-                             // The offer is over: the panel has closed up round the lobby button.
+                             // The offer is over: the lobby button alone under the rewards.
                              Screen{"lose_panel_offer_over", "", 1, 100, "until lost 60\nseconds 11\n"},
                              // The first enemies enter: their card over the castle, the counters and
                              // buttons free.

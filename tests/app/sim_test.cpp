@@ -150,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"clock_huge", "clock +1e12\n", 1},
         BadLine{"clock_set_local", "clock set 2026-01-01 10:00\n", 1},
         BadLine{"key_lower_case", "key s\n", 1}, BadLine{"autopick_neither_on_nor_off", "autopick yes\n", 1},
-        BadLine{"autopick_bare", "autopick\n", 1}),
+        BadLine{"autopick_bare", "autopick\n", 1}, BadLine{"campaign_none", "campaign 0\n", 1},
+        BadLine{"campaign_past_the_stages", "campaign 21\n", 1}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SimTest, UntilThatNeverHoldsExitsThree)
@@ -195,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(Args, SimBadArgument,
                                            BadArgs{"seed_negative", "sim --seed -4"},
                                            BadArgs{"seed_missing", "sim --seed"},
                                            BadArgs{"unknown_flag", "sim --fast"},
-                                           BadArgs{"unknown_scene", "sim --scene Nowhere"}),
+                                           BadArgs{"unknown_scene", "sim --scene Nowhere"},
+                                           BadArgs{"campaign_word", "sim --campaign many"},
+                                           BadArgs{"campaign_none", "sim --campaign 0"}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Stored bytes that are no UTF-8, in a key or a value, are dumped as \xNN; a script may start with

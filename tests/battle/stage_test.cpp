@@ -1,3 +1,4 @@
+#include "battle/clear_reward_manager.h"
 #include "battle/stage_manager.h"
 #include "enemies/enemy_pool.h"
 #include "enemies/enemy_spawn_manager.h"
@@ -66,6 +67,7 @@ struct StageFixture : ::testing::Test
                 pool->pooledEnemy.push_back(Hidden(cls));
         Instantiate<EnemySpawnManager>();
         stage = Instantiate<StageManager>();
+        Instantiate<ClearRewardManager>();
     }
 
     EnemyBase* Hidden(Classes cls)
@@ -275,6 +277,7 @@ TEST_F(StageFixture, ALastWaveSurvivedWithoutItsBossKilledIsFoughtAgain)
     stage->SaveClearWave();
     EXPECT_EQ(stage->currentWave, 20);
     EXPECT_FALSE(stage->alreadyBoss) << "the boss comes again";
+    EXPECT_EQ(ClearRewardManager::Instance->cumulativeCoin, 0) << "paid once, when the stage is cleared";
     EXPECT_NE(stage->GetSpawnCountForWave(5, stage->currentWave), nullptr);
 }
 
