@@ -33,6 +33,7 @@
 #include "lobby/loading_manager.h"
 #include "lobby/main_panel.h"
 #include "lobby/select_scene.h"
+#include "lobby/time_reward_manager.h"
 #include "lobby/wallet_bar.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
@@ -44,6 +45,7 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "units/goods.h"
 #include "units/selected_unit_holder.h"
 
 #include <charconv>
@@ -525,9 +527,9 @@ std::optional<std::string> Validate(const Command& c)
                ") or set yyyy-MM-ddTHH:mm:ssZ";
     }
     if (verb == "key")
-        return count(1) && w[1].size() == 1 && w[1][0] >= 'A' && w[1][0] <= 'Z'
+        return count(1) && w[1].size() == 1 && ((w[1][0] >= 'A' && w[1][0] <= 'Z') || w[1][0] == '/')
                    ? std::nullopt
-                   : std::optional<std::string>("key takes one capital letter");
+                   : std::optional<std::string>("key takes one capital letter or /");
     if (verb == "autopick")
         return count(1) && (w[1] == "on" || w[1] == "off")
                    ? std::nullopt
@@ -970,6 +972,30 @@ private:
              loading && loading->ActiveSelf() ? json(loading->loadingSlider->Value()) : json(nullptr)}};
     }
 
+    // The idle reward's panel: its labels, goods and take button; and whether the main panel marks
+    // a reward to take.
+    static json TimeReward()
+    {
+        const TimeRewardManager* reward = TimeRewardManager::Instance;
+        if (!reward)
+            return nullptr;
+        json goods = json::array();
+        for (const TimeRewardManager::Goods& shown : reward->Items())
+        {
+            json entry =
+                shown.family ? json{{"family", UnitGroupName(*shown.family)}} : json{{"kind", "Coin"}};
+            entry["amount"] = shown.item->amount;
+            goods.push_back(entry);
+        }
+        const MainPanel* main = MainPanel::Instance;
+        return {{"shown", reward->IsOpen()},
+                {"level", reward->timeRewardLevel->text},
+                {"time", reward->timeRewardTime->text},
+                {"goods", goods},
+                {"take", reward->timeRewardBtn->interactable},
+                {"waiting", main && main->timeRewardMark->ActiveSelf()}};
+    }
+
     json Dump() const
     {
         const GameClock& clock = _engine.time();
@@ -1012,6 +1038,7 @@ private:
         d["information"] = Information();
         d["wallet"] = WalletState();
         d["lobby"] = LobbyState();
+        d["timeReward"] = TimeReward();
         d["ad"] = {{"ready", _ads.IsReady(AdFormat::Rewarded)},
                    {"showing", _ads.Waiting().has_value()},
                    {"purpose", AdsManager::Instance ? json(ButtonTypeName(AdsManager::Instance->ButtonTypes))

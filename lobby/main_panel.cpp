@@ -10,6 +10,8 @@
 #include "core/stamina_refill.h"
 #include "core/wallet.h"
 #include "lobby/lobby_art.h"
+#include "lobby/time_reward_manager.h"
+#include "platform/art.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -41,6 +43,22 @@ Panel* ModalPanel(const std::string& name, Vec2 size)
     panel->raycastTarget = true;
     panel->sortingOrder = kPanelOrder;
     return panel;
+}
+
+// A ruby dot with a white rim: something waits to be taken.
+PictureRef RewardMarkPicture()
+{
+    static PictureRef made;
+    if (made)
+        return made;
+    Bitmap bmp(48, 48);
+    Painter p(bmp);
+    p.FillCircle({24, 24}, 21, Color::White());
+    p.FillCircle({24, 24}, 16, Paint::Linear({0, 8}, {0, 40}, Color::Hex(0xff6f86), kRuby));
+    p.FillEllipse({19, 17}, {6, 3.5f}, Color::White().WithAlpha(0.6f));
+    DropShadow(bmp, {0, 2}, 1.5f, kPanelInk.WithAlpha(0.6f));
+    made = MakePicture(std::move(bmp), 2);
+    return made;
 }
 
 Button* ArrowButton(const std::string& name, GameObject* parent, float x, LobbyIcon icon)
@@ -87,6 +105,14 @@ void MainPanel::BuildCard()
     nextStageBtn = ArrowButton("NextStageButton", card, 212, LobbyIcon::ArrowRight);
     previousStageBtn->onClick.AddListener([this] { PreviousStage(); });
     nextStageBtn->onClick.AddListener([this] { NextStage(); });
+
+    // The idle reward in the card's corner, across from nothing the player browses with.
+    timeRewardBtn = MakeButton("TimeRewardButton", "", card, {196, 150}, {76, 76}, Color::Hex(0x2f5d8a));
+    timeRewardBtn->cornerRadius = 38;
+    MakeImage("TimeRewardIcon", timeRewardBtn, {0, 2}, {58, 58}, TimeRewardPicture());
+    timeRewardMark = MakeImage("TimeRewardMark", timeRewardBtn, {27, 27}, {24, 24}, RewardMarkPicture());
+    timeRewardMark->SetActive(false);
+    timeRewardBtn->onClick.AddListener([this] { OpenTimeReward(); });
 
     MakeText("RecordCaption", "BEST WAVE", card, {0, -130}, {300, 30},
              {.pixelSize = 20, .color = Color::Hex(0x9fb7d0)});
@@ -310,6 +336,18 @@ void MainPanel::ReturnRobby()
     store.SetInt(SaveKeys::GridHeight, 6);
     store.Save();
     Scenes().LoadScene(kSelectScene);
+}
+
+void MainPanel::Update()
+{
+    timeRewardMark->SetActive(TimeRewardManager::Instance && TimeRewardManager::Instance->RewardWaits());
+}
+
+void MainPanel::OpenTimeReward()
+{
+    if (continuePanel->ActiveSelf() || !TimeRewardManager::Instance)
+        return;
+    TimeRewardManager::Instance->OpenPanel();
 }
 
 void MainPanel::AdsStart()

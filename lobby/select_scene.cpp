@@ -13,6 +13,7 @@
 #include "lobby/main_panel.h"
 #include "lobby/option_manager.h"
 #include "lobby/time_manager.h"
+#include "lobby/time_reward_manager.h"
 #include "lobby/wallet_bar.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -55,6 +56,7 @@ void BuildSelectScene()
     Instantiate<MainPanel>();
     Instantiate<HoldCharacterList>()->SetMainUnitContent(MainPanel::Instance->mainUnitContent);
     Instantiate<BottomMenu>();
+    Instantiate<TimeRewardManager>();
     Instantiate<EnergyPackScript>();
     Instantiate<OptionManager>();
     Instantiate<LoadingManager>();
