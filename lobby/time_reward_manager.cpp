@@ -60,7 +60,7 @@ std::optional<DateTime> ReadMoment(std::string_view key)
         moment && moment->Kind() == DateKind::Utc)
         return moment;
     Log::Warning("save key \"" + std::string(key) + "\" holds \"" + text +
-                 "\", which is no UTC moment; the idle reward counts from now");
+                 "\", which is no UTC moment; the idle reward takes the present moment instead");
     return std::nullopt;
 }
 
