@@ -11,7 +11,6 @@
 #include "core/wallet.h"
 #include "lobby/lobby_art.h"
 #include "lobby/time_reward_manager.h"
-#include "platform/art.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -43,22 +42,6 @@ Panel* ModalPanel(const std::string& name, Vec2 size)
     panel->raycastTarget = true;
     panel->sortingOrder = kPanelOrder;
     return panel;
-}
-
-// A ruby dot with a white rim: something waits to be taken.
-PictureRef RewardMarkPicture()
-{
-    static PictureRef made;
-    if (made)
-        return made;
-    Bitmap bmp(48, 48);
-    Painter p(bmp);
-    p.FillCircle({24, 24}, 21, Color::White());
-    p.FillCircle({24, 24}, 16, Paint::Linear({0, 8}, {0, 40}, Color::Hex(0xff6f86), kRuby));
-    p.FillEllipse({19, 17}, {6, 3.5f}, Color::White().WithAlpha(0.6f));
-    DropShadow(bmp, {0, 2}, 1.5f, kPanelInk.WithAlpha(0.6f));
-    made = MakePicture(std::move(bmp), 2);
-    return made;
 }
 
 Button* ArrowButton(const std::string& name, GameObject* parent, float x, LobbyIcon icon)
@@ -110,7 +93,9 @@ void MainPanel::BuildCard()
     timeRewardBtn = MakeButton("TimeRewardButton", "", card, {196, 150}, {76, 76}, Color::Hex(0x2f5d8a));
     timeRewardBtn->cornerRadius = 38;
     MakeImage("TimeRewardIcon", timeRewardBtn, {0, 2}, {58, 58}, TimeRewardPicture());
-    timeRewardMark = MakeImage("TimeRewardMark", timeRewardBtn, {27, 27}, {24, 24}, RewardMarkPicture());
+    // A ruby dot with a white rim.
+    timeRewardMark = MakeBox("TimeRewardMark", timeRewardBtn, {27, 27}, {26, 26}, Color::White(), 13);
+    MakeBox("TimeRewardMarkDot", timeRewardMark, {}, {18, 18}, kRuby, 9);
     timeRewardMark->SetActive(false);
     timeRewardBtn->onClick.AddListener([this] { OpenTimeReward(); });
 

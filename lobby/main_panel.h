@@ -36,7 +36,7 @@ public:
     Button* confirmBtn = nullptr;
     Button* cancelBtn = nullptr;
     Button* timeRewardBtn = nullptr;
-    Image* timeRewardMark = nullptr; // shown while the idle reward has something to take
+    Widget* timeRewardMark = nullptr; // shown while the idle reward has something to take
     Panel* warningPanel = nullptr;
     Text* messageText = nullptr;
     Text* stageText = nullptr;

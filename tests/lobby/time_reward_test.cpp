@@ -218,7 +218,7 @@ TEST_F(TimeRewardTest, TheMainPanelMarksTheRewardFromTenMinutesOn)
 {
     TakenAgo(0);
     Open();
-    const Image& mark = *MainPanel::Instance->timeRewardMark;
+    const Widget& mark = *MainPanel::Instance->timeRewardMark;
     EXPECT_FALSE(mark.ActiveSelf());
     Clock().Advance(10 * kMinute - 1);
     Frames(1);
