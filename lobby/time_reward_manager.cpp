@@ -42,6 +42,7 @@ constexpr float kItemWidth = 92;
 constexpr Vec2 kItemStep{106, 126};
 constexpr UnitGrades kGrades[] = {UnitGrades::G, UnitGrades::B, UnitGrades::P};
 
+constexpr Color kTakeGreen = Color::Hex(0x4f9a5c);
 constexpr TextStyle kTitle{
     .pixelSize = 36, .color = Color::Hex(0xffe08a), .outlineWidth = 3, .outlineColor = kPanelInk};
 constexpr TextStyle kLevel{
@@ -134,6 +135,8 @@ TimeRewardManager::TimeRewardManager() : GameObject("TimeRewardManager")
         _latestOpenTime = Clock().NowUtc();
         StoreMoment(LatestOpenTimeKey, _latestOpenTime);
     }
+    _stage = RewardStage();
+    ShowLabels();
 }
 
 void TimeRewardManager::BuildPanel()
@@ -176,8 +179,7 @@ void TimeRewardManager::BuildPanel()
     _emptyText = MakeText("TimeRewardEmpty", "The castle earns its first coins\nafter 10 minutes away.",
                           timeRewardPanel, {0, kWellY}, {400, 80}, kEmpty);
 
-    timeRewardBtn =
-        MakeButton("TimeRewardTakeButton", "", timeRewardPanel, {0, -298}, {240, 80}, Color::Hex(0x4f9a5c));
+    timeRewardBtn = MakeButton("TimeRewardTakeButton", "", timeRewardPanel, {0, -298}, {240, 80}, kTakeGreen);
     MakeText("TimeRewardTakeText", "Take", timeRewardBtn, {}, {200, 56},
              {.pixelSize = 38, .outlineWidth = 3, .outlineColor = kPanelInk});
     timeRewardBtn->onClick.AddListener([this] { ReceiveTimeReward(); });
@@ -351,6 +353,8 @@ void TimeRewardManager::ShowItems()
     }
     _emptyText->SetActive(_items.empty());
     timeRewardBtn->interactable = !_items.empty();
+    // Slate while there is nothing to take, so that it does not read as a button to press.
+    timeRewardBtn->color = _items.empty() ? Color::Hex(0x4a5a70) : kTakeGreen;
 }
 
 Routine TimeRewardManager::UpdateReward()
@@ -397,14 +401,18 @@ void TimeRewardManager::ReceiveTimeReward()
     DeleteRewardInfo();
     Prefs().Save();
     PlayLobbySound(SoundManager::reward);
-    ClearItems();
-    ::ClosePanel(*timeRewardPanel).OnComplete([this] { _shade->SetActive(false); });
+    HidePanel();
 }
 
 void TimeRewardManager::CloseTimeReward()
 {
     // What is set aside stays in the store until it is taken.
     PlayLobbySound(SoundManager::popupClose);
+    HidePanel();
+}
+
+void TimeRewardManager::HidePanel()
+{
     ClearItems();
     ::ClosePanel(*timeRewardPanel).OnComplete([this] { _shade->SetActive(false); });
 }

@@ -85,6 +85,7 @@ private:
     Routine UpdateReward();
     void ShowLabels();
     void ClearItems();
+    void HidePanel();
     void ShowItems();
     // The families' pieces set aside (by unitList index), from the store.
     std::vector<int> PendingPieces() const;
