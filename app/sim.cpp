@@ -981,12 +981,8 @@ private:
             return nullptr;
         json goods = json::array();
         for (const TimeRewardManager::Goods& shown : reward->Items())
-        {
-            json entry =
-                shown.family ? json{{"family", UnitGroupName(*shown.family)}} : json{{"kind", "Coin"}};
-            entry["amount"] = shown.item->amount;
-            goods.push_back(entry);
-        }
+            goods.push_back({{"kind", shown.family ? UnitGroupName(*shown.family) : "Coin"},
+                             {"amount", shown.item->amount}});
         const MainPanel* main = MainPanel::Instance;
         return {{"shown", reward->IsOpen()},
                 {"level", reward->timeRewardLevel->text},

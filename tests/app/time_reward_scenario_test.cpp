@@ -44,15 +44,13 @@ Goods GoodsOf(const json& dump)
     {
         const int amount = item["amount"].get<int>();
         EXPECT_GT(amount, 0) << item;
-        if (item.contains("kind"))
-        {
-            EXPECT_EQ(item["kind"], "Coin");
+        const std::string kind = item["kind"].get<std::string>();
+        if (kind == "Coin")
             goods.coins += amount;
-        }
         else
         {
             goods.pieces += amount;
-            goods.families[item["family"].get<std::string>()] += amount;
+            goods.families[kind] += amount;
         }
     }
     return goods;
