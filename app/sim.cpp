@@ -38,6 +38,7 @@
 #include "lobby/select_scene.h"
 #include "lobby/store_chests.h"
 #include "lobby/store_offers.h"
+#include "lobby/time_reward_manager.h"
 #include "lobby/wallet_bar.h"
 #include "platform/ads.h"
 #include "platform/audio.h"
@@ -49,6 +50,7 @@
 #include "platform/store.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "units/goods.h"
 #include "units/selected_unit_holder.h"
 
 #include <charconv>
@@ -544,9 +546,9 @@ std::optional<std::string> Validate(const Command& c)
                ") or set yyyy-MM-ddTHH:mm:ssZ";
     }
     if (verb == "key")
-        return count(1) && w[1].size() == 1 && w[1][0] >= 'A' && w[1][0] <= 'Z'
+        return count(1) && w[1].size() == 1 && ((w[1][0] >= 'A' && w[1][0] <= 'Z') || w[1][0] == '/')
                    ? std::nullopt
-                   : std::optional<std::string>("key takes one capital letter");
+                   : std::optional<std::string>("key takes one capital letter or /");
     if (verb == "autopick")
         return count(1) && (w[1] == "on" || w[1] == "off")
                    ? std::nullopt
@@ -1097,6 +1099,26 @@ private:
                 {"daily", menu->dailyOffer->message->text}};
     }
 
+    // The idle reward's panel: its labels, goods and take button; and whether the main panel marks
+    // a reward to take.
+    static json TimeReward()
+    {
+        const TimeRewardManager* reward = TimeRewardManager::Instance;
+        if (!reward)
+            return nullptr;
+        json goods = json::array();
+        for (const TimeRewardManager::Goods& shown : reward->Items())
+            goods.push_back({{"kind", shown.family ? UnitGroupName(*shown.family) : "Coin"},
+                             {"amount", shown.item->amount}});
+        const MainPanel* main = MainPanel::Instance;
+        return {{"shown", reward->IsOpen()},
+                {"level", reward->timeRewardLevel->text},
+                {"time", reward->timeRewardTime->text},
+                {"goods", goods},
+                {"take", reward->timeRewardBtn->interactable},
+                {"waiting", main && main->timeRewardMark->ActiveSelf()}};
+    }
+
     json Dump() const
     {
         const GameClock& clock = _engine.time();
@@ -1141,6 +1163,7 @@ private:
         d["lobby"] = LobbyState();
         d["storeMenu"] = StoreMenuState();
         d["clearReward"] = ClearRewardState();
+        d["timeReward"] = TimeReward();
         d["ad"] = {{"ready", _ads.IsReady(AdFormat::Rewarded)},
                    {"showing", _ads.Waiting().has_value()},
                    {"purpose", AdsManager::Instance ? json(ButtonTypeName(AdsManager::Instance->ButtonTypes))

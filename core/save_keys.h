@@ -110,6 +110,9 @@ inline constexpr std::string_view GoldOpenTimeKey = "GoldOpenTimeKey";
 // under the family's name ("Orc", ...; missing: 0).
 inline constexpr std::string_view LatestOpenTime = "LatestOpenTime";
 inline constexpr std::string_view CoinReward = "CoinReward";
+// When the reward set aside was reckoned, stored as "LatestOpenTime" (missing or unreadable: the
+// clock starts again when the reward is taken).
+inline constexpr std::string_view TimeRewardShownTime = "TimeRewardShownTime";
 
 // The battle's paid rewards so far: coins (missing: 0) and pieces, {"list":[{"unitId":N,
 // "pieceCount":N},...]} (missing or empty: none).

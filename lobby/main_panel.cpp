@@ -10,6 +10,7 @@
 #include "core/stamina_refill.h"
 #include "core/wallet.h"
 #include "lobby/lobby_art.h"
+#include "lobby/time_reward_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
@@ -87,6 +88,16 @@ void MainPanel::BuildCard()
     nextStageBtn = ArrowButton("NextStageButton", card, 212, LobbyIcon::ArrowRight);
     previousStageBtn->onClick.AddListener([this] { PreviousStage(); });
     nextStageBtn->onClick.AddListener([this] { NextStage(); });
+
+    // The idle reward in the card's corner, across from nothing the player browses with.
+    timeRewardBtn = MakeButton("TimeRewardButton", "", card, {196, 150}, {76, 76}, Color::Hex(0x2f5d8a));
+    timeRewardBtn->cornerRadius = 38;
+    MakeImage("TimeRewardIcon", timeRewardBtn, {0, 2}, {58, 58}, TimeRewardPicture());
+    // A ruby dot with a white rim.
+    timeRewardMark = MakeBox("TimeRewardMark", timeRewardBtn, {27, 27}, {26, 26}, Color::White(), 13);
+    MakeBox("TimeRewardMarkDot", timeRewardMark, {}, {18, 18}, kRuby, 9);
+    timeRewardMark->SetActive(false);
+    timeRewardBtn->onClick.AddListener([this] { OpenTimeReward(); });
 
     MakeText("RecordCaption", "BEST WAVE", card, {0, -130}, {300, 30},
              {.pixelSize = 20, .color = Color::Hex(0x9fb7d0)});
@@ -310,6 +321,18 @@ void MainPanel::ReturnRobby()
     store.SetInt(SaveKeys::GridHeight, 6);
     store.Save();
     Scenes().LoadScene(kSelectScene);
+}
+
+void MainPanel::Update()
+{
+    timeRewardMark->SetActive(TimeRewardManager::Instance && TimeRewardManager::Instance->RewardWaits());
+}
+
+void MainPanel::OpenTimeReward()
+{
+    if (continuePanel->ActiveSelf() || !TimeRewardManager::Instance)
+        return;
+    TimeRewardManager::Instance->OpenPanel();
 }
 
 void MainPanel::AdsStart()

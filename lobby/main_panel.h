@@ -1,7 +1,8 @@
 #pragma once
 // The lobby's battle tab: the stage card (picture, "Stage {0}", the best wave as "{0} / {1}"),
 // browsing the opened stages, Start (4 deployed families and 5 stamina), a start with 6 extra moves
-// for an advertisement, and the offer to continue a saved battle. What the battle needs of the
+// for an advertisement, the idle reward's button (marked while a reward waits), and the offer to
+// continue a saved battle. What the battle needs of the
 // choice goes to the run's state, never read from here.
 
 #include "platform/instance.h"
@@ -23,6 +24,8 @@ public:
     static constexpr int kLastStage = 20;
 
     MainPanel();
+    // The idle reward's mark follows the reward.
+    void Update() override;
 
     // The collection draws the deck's cards here.
     Widget* mainUnitContent = nullptr;
@@ -32,6 +35,8 @@ public:
     Button* previousStageBtn = nullptr;
     Button* confirmBtn = nullptr;
     Button* cancelBtn = nullptr;
+    Button* timeRewardBtn = nullptr;
+    Widget* timeRewardMark = nullptr; // shown while the idle reward has something to take
     Panel* warningPanel = nullptr;
     Text* messageText = nullptr;
     Text* stageText = nullptr;
@@ -59,6 +64,7 @@ public:
     static std::pair<int, int> GetStageWave(int selectStage);
     void UpdateProgress(int stage, int maxWave, int clearWave);
     void AdsStart();
+    void OpenTimeReward();
 
     // The shown warning's text; empty when none shows.
     std::string Warning() const;

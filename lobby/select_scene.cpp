@@ -14,6 +14,7 @@
 #include "lobby/option_manager.h"
 #include "lobby/store_menu.h"
 #include "lobby/time_manager.h"
+#include "lobby/time_reward_manager.h"
 #include "lobby/wallet_bar.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -86,6 +87,7 @@ void BuildSelectScene()
     Instantiate<HoldCharacterList>()->SetMainUnitContent(MainPanel::Instance->mainUnitContent);
     Instantiate<StoreMenu>();
     Instantiate<BottomMenu>();
+    Instantiate<TimeRewardManager>();
     Instantiate<EnergyPackScript>();
     Instantiate<OptionManager>();
     Instantiate<LoadingManager>();

@@ -24,7 +24,7 @@ public:
     bool GetPointerDown() const { return _down; } // pressed this frame
     bool GetPointer() const { return _held; }     // held (pressed this frame or earlier)
     bool GetPointerUp() const { return _up; }     // released this frame
-    // The letter key (upper case) was pressed this frame: the desktop's development keys.
+    // The letter key (upper case) or "/" was pressed this frame: the desktop's development keys.
     bool GetKeyDown(char key) const { return keysDown.find(key) != std::string::npos; }
     Vec2 PointerPosition() const { return _position; }
     Vec2 PointerWorld(const Camera& camera) const;
@@ -32,7 +32,7 @@ public:
     bool IsPointerOverUI() const { return overUi && overUi(_position); }
 
     std::function<bool(Vec2)> overUi;
-    // Step 1 too: the letter keys the backend saw this frame, upper case.
+    // Step 1 too: the letter keys (upper case) and "/" the backend saw this frame.
     std::string keysDown;
 
 private:

@@ -217,6 +217,8 @@ bool SdlBackend::Poll(PointerSample& pointer)
         case SDL_KEYDOWN:
             if (!e.key.repeat && e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z)
                 _keysDown += static_cast<char>('A' + (e.key.keysym.sym - SDLK_a));
+            else if (!e.key.repeat && e.key.keysym.sym == SDLK_SLASH)
+                _keysDown += '/';
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event)

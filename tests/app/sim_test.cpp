@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"ad_with_none_showing", "frames 1\nad earn\n", 2}, BadLine{"clock_back", "clock +-5\n", 1},
         BadLine{"clock_huge", "clock +1e12\n", 1},
         BadLine{"clock_set_local", "clock set 2026-01-01 10:00\n", 1},
-        BadLine{"key_lower_case", "key s\n", 1}, BadLine{"autopick_neither_on_nor_off", "autopick yes\n", 1},
+        BadLine{"key_lower_case", "key s\n", 1}, BadLine{"key_other_sign", "key ?\n", 1},
+        BadLine{"autopick_neither_on_nor_off", "autopick yes\n", 1},
         BadLine{"autopick_bare", "autopick\n", 1}, BadLine{"campaign_none", "campaign 0\n", 1},
         BadLine{"campaign_past_the_stages", "campaign 21\n", 1}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
