@@ -1,12 +1,12 @@
 #include "lobby/hold_character_list.h"
 
+#include "core/analytics_events.h"
 #include "core/palette.h"
 #include "core/save_keys.h"
 #include "core/sound_manager.h"
 #include "lobby/collection_art.h"
 #include "lobby/collection_icon.h"
 #include "lobby/collection_info_panel.h"
-#include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -188,21 +188,20 @@ void HoldCharacterList::UpdateRewardPiece(CharacterBase& family)
 
 void HoldCharacterList::Unlock(CharacterBase& family)
 {
-    AnalyticsService& analytics = Analytics();
     if (family.UnitGrade == UnitGrades::B && !_blueUnlock)
     {
         _blueUnlock = true;
-        analytics.LogEvent("blue_unlocked");
+        LogGameEvent(GameEvents::BlueUnlocked);
     }
     if (family.UnitGrade == UnitGrades::P && !_purpleUnlock)
     {
         _purpleUnlock = true;
-        analytics.LogEvent("purple_unlocked");
+        LogGameEvent(GameEvents::PurpleUnlocked);
     }
     if (family.unitGroup == UnitGroups::DeathChiller)
-        analytics.LogEvent("chiller_unlocked");
+        LogGameEvent(GameEvents::ChillerUnlocked);
     if (family.unitGroup == UnitGroups::DarkElf)
-        analytics.LogEvent("darkelf_unlocked");
+        LogGameEvent(GameEvents::DarkElfUnlocked);
     family.unLock = true;
     // Unlocking spends no pieces: a family unlocked with its first level's pieces can level at once.
     Store& store = Prefs();

@@ -135,7 +135,8 @@ TEST_F(PowersScenario, AutoplayWithPowersGoesFarBeyondTheBareDeck)
     for (int i = 0; i < 4; ++i)
         grants += "grant Slow\ngrant CastleMaxHp\n";
     grants += "grant GroupAtkSpeed3 15\ngrant GroupAtkSpeed3 15\ngrant CastleRecovery\ngrant StepLimit\n";
-    EXPECT_EQ(Outcome(start + "autoplay\n", 1), "stage 4 lost at wave 4");
+    // The lobby's draw of the day's quests comes first from the same random source.
+    EXPECT_EQ(Outcome(start + "autoplay\n", 1), "stage 4 lost at wave 7");
     EXPECT_EQ(Outcome(start + grants + "autoplay\n", 1), "stage 4 cleared");
 }
 } // namespace
