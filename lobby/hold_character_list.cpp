@@ -7,6 +7,7 @@
 #include "lobby/collection_art.h"
 #include "lobby/collection_icon.h"
 #include "lobby/collection_info_panel.h"
+#include "lobby/lobby_art.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -23,10 +24,7 @@
 
 namespace
 {
-constexpr int kPanelOrder = 10; // over the lobby's stand-in, under its panels
 // Between the top bar and the bottom menu.
-constexpr Vec2 kPanelSize{524, 762};
-constexpr float kPanelY = 5;
 constexpr int kColumns = 4;
 constexpr float kColumnStep = 122;
 constexpr float kRowStep = kCardSize.y + 10;
@@ -74,12 +72,7 @@ void Erase(std::vector<UnitIcon*>& list, UnitIcon* icon)
 
 HoldCharacterList::HoldCharacterList() : Panel("CollectionPanel")
 {
-    size = kPanelSize;
-    localPosition = {0, kPanelY, 0};
-    color = Color::Hex(0x16243a);
-    cornerRadius = 26;
-    sortingOrder = kPanelOrder;
-    raycastTarget = true; // the lobby under it keeps still
+    StyleTabPanel(*this);
 
     _deckCaption = MakeText("DeckCaption", "", this, {0, 350}, {480, 28}, kCaption);
     auto* strip = Instantiate<Image>("DeckStrip");

@@ -6,6 +6,7 @@
 #include "core/scene_names.h"
 #include "core/wallet.h"
 #include "lobby/hold_character_list.h"
+#include "lobby/lobby_art.h"
 #include "lobby/time_manager.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -19,9 +20,6 @@
 
 namespace
 {
-constexpr int kPanelOrder = 10; // as the collection: over the lobby, under its panels
-constexpr Vec2 kPanelSize{524, 762};
-constexpr float kPanelY = 5;
 constexpr float kHeaderY = 350;
 constexpr float kAllClearY = 290;
 constexpr float kRowStep = 100;
@@ -49,12 +47,7 @@ void EraseType(std::vector<QuestData>& candidates, QuestTypes type)
 
 QuestManager::QuestManager() : Panel("QuestPanel")
 {
-    size = kPanelSize;
-    localPosition = {0, kPanelY, 0};
-    color = Color::Hex(0x16243a);
-    cornerRadius = 26;
-    sortingOrder = kPanelOrder;
-    raycastTarget = true; // the lobby under it keeps still
+    StyleTabPanel(*this);
 
     MakeText("QuestTitle", "DAILY QUESTS", this, {-110, kHeaderY}, {260, 30}, kCaption);
     TextStyle timerStyle = kCaption;
@@ -307,7 +300,7 @@ void QuestManager::CallShuffleAds(QuestAssemble& row)
         shuffleQuestKey.clear();
 }
 
-void QuestManager::ShuffleQuest(const std::string& questKey)
+void QuestManager::ShuffleQuest(std::string questKey)
 {
     shuffleQuestKey.clear();
     auto found = std::find_if(rotationQuestList.begin(), rotationQuestList.end(),

@@ -61,7 +61,7 @@ public:
     void CallShuffleAds(QuestAssemble& row);
     // Exchanges the rotating quest of this key for a quest of a type not shown today; a key whose
     // row is gone (the list was drawn anew) or that may no longer be exchanged is ignored.
-    void ShuffleQuest(const std::string& questKey);
+    void ShuffleQuest(std::string questKey);
     void ReceiveQuestReward(QuestAssemble& row);
     void SpecialQuestReward(QuestTypes type);
     // Adds v to the special quest T (ignored once its reward is taken).

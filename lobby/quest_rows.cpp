@@ -13,13 +13,14 @@ namespace
 {
 constexpr Vec2 kRowSize{500, 86};
 constexpr float kTextLeft = -236;
-constexpr Vec2 kBarAt{-138, -14};
-constexpr Vec2 kBarSize{196, 24};
-constexpr Vec2 kButtonAt{186, 0};
-constexpr Vec2 kButtonSize{112, 58};
-constexpr float kRewardsLeft = -28;
+constexpr Vec2 kBarAt{-146, -14};
+constexpr Vec2 kBarSize{180, 24};
+constexpr Vec2 kButtonAt{188, 0};
+constexpr Vec2 kButtonSize{108, 58};
+constexpr float kRewardsLeft = -44;
 constexpr float kRewardsY = -14;
-constexpr float kChipIcon = 24;
+constexpr float kChipIcon = 20;
+constexpr float kChipGap = 5;
 
 const Color kRowColor = Color::Hex(0x22344d);
 const Color kDoneRowColor = Color::Hex(0x1a2738);
@@ -29,7 +30,7 @@ const Color kWaitColor = Color::Hex(0x4a5a70);
 const Color kShuffleColor = Color::Hex(0x3f7fcf);
 const TextStyle kDescStyle{.pixelSize = 20, .color = Color::Hex(0xe8f0ff), .align = TextAlign::Left};
 const TextStyle kProgressStyle{.pixelSize = 16, .outlineWidth = 2, .outlineColor = kPanelInk};
-const TextStyle kChipStyle{.pixelSize = 17,
+const TextStyle kChipStyle{.pixelSize = 16,
                            .color = Color::Hex(0xfff4d6),
                            .outlineWidth = 2,
                            .outlineColor = kPanelInk,
@@ -130,12 +131,13 @@ void QuestAssemble::InitializeFromData(const QuestData& data)
 void QuestAssemble::ShowProgress(int value)
 {
     questValue = value;
-    SetProgress(*questProgress, *questProgressText, value, questGoal);
     if (value >= questGoal && !isCompleted)
     {
         isCompleted = true;
         Prefs().SetString(QuestKey(questKey, SaveKeys::QuestCompleteSuffix), "true");
     }
+    // A quest once complete stays so for the day.
+    SetProgress(*questProgress, *questProgressText, isCompleted ? questGoal : value, questGoal);
 }
 
 QuestAssemble::State QuestAssemble::RowState() const
