@@ -54,8 +54,7 @@ QuestManager::QuestManager() : Panel("QuestPanel")
     timerStyle.align = TextAlign::Right;
     timerStyle.color = Color::Hex(0xffe08a);
     timer = MakeText("QuestTimer", "", this, {110, kHeaderY}, {260, 30}, timerStyle);
-    questObject = Instantiate<QuestObject>(this, Vec2{0, kAllClearY},
-                                           Vec2{0, kAllClearY - kRowStep * (2 + kRotationQuests + 1)});
+    questObject = Instantiate<QuestObject>(this, Vec2{0, kAllClearY});
     questObject->SetParent(this);
     questObject->allClearRow->rewardBtn->onClick.AddListener([this]
                                                              { SpecialQuestReward(QuestTypes::AllClear); });
@@ -77,8 +76,6 @@ QuestManager::QuestManager() : Panel("QuestPanel")
     SetQuest();
     SetActive(false);
 }
-
-QuestManager::~QuestManager() {}
 
 void QuestManager::OnEnable()
 {
@@ -119,6 +116,8 @@ void QuestManager::Layout()
     // The list lies between the clear-all row and the view-advertisements row.
     for (size_t i = 0; i < questInstances.size(); ++i)
         questInstances[i]->localPosition = {0, kAllClearY - kRowStep * static_cast<float>(i + 1), 0};
+    questObject->adsRow->localPosition = {
+        0, kAllClearY - kRowStep * static_cast<float>(questInstances.size() + 1), 0};
 }
 
 std::vector<QuestData> QuestManager::ParseCsvData()

@@ -24,7 +24,6 @@ public:
     // Builds the tab hidden (the bottom menu shows it, and its showing rebuilds the list) and the
     // day's list; after the collection, before the bottom menu.
     QuestManager();
-    ~QuestManager() override;
 
     Widget* questTransform = nullptr; // the list's rows
     Text* timer = nullptr;            // "Ends in : hh:mm:ss"

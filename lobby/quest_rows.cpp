@@ -51,7 +51,7 @@ Text* MakeDesc(const std::string& name, const std::string& text, GameObject* row
 // The label over the bar: "value / goal".
 void SetProgress(Slider& bar, Text& label, int value, int goal)
 {
-    const int shown = std::min(value, goal);
+    const int shown = std::clamp(value, 0, goal);
     bar.maxValue = static_cast<float>(goal);
     bar.SetValueWithoutNotify(static_cast<float>(shown));
     label.text = std::to_string(shown) + " / " + std::to_string(goal);
@@ -207,7 +207,7 @@ void SpecialQuestRow::ShowButton()
                                            : Color::Hex(0x1f3a48);
 }
 
-QuestObject::QuestObject(GameObject* board, Vec2 allClearAt, Vec2 viewAdsAt) : GameObject("QuestObject")
+QuestObject::QuestObject(GameObject* board, Vec2 allClearAt) : GameObject("QuestObject")
 {
     auto* holder = Instantiate<Widget>("AllClearAssemble");
     holder->SetParent(board);
@@ -217,7 +217,6 @@ QuestObject::QuestObject(GameObject* board, Vec2 allClearAt, Vec2 viewAdsAt) : G
     allClearRow->SetParent(holder);
     adsRow = Instantiate<SpecialQuestRow>(QuestTypes::ViewAds, "ViewAdsRow");
     adsRow->SetParent(board);
-    adsRow->localPosition = {viewAdsAt.x, viewAdsAt.y, 0};
 }
 
 QuestAssemble* QuestObject::CreateQuestFromData(const QuestData& data, GameObject* parent)
@@ -242,7 +241,10 @@ void QuestObject::SpecialQuests(QuestTypes type, const QuestData& data)
     row.goal = std::max(1, store.GetInt(goalKey, data.questGoal));
     store.SetInt(goalKey, row.goal);
     row.value = store.GetInt(QuestKey(typeName, SaveKeys::QuestValueSuffix), 0);
-    row.isCompleted = StoredFlag(QuestKey(typeName, SaveKeys::QuestCompleteSuffix));
+    // A value kept past a goal that came down since completes the quest.
+    row.isCompleted = StoredFlag(QuestKey(typeName, SaveKeys::QuestCompleteSuffix)) || row.value >= row.goal;
+    if (row.isCompleted)
+        store.SetString(QuestKey(typeName, SaveKeys::QuestCompleteSuffix), "true");
     row.isReceived = StoredFlag(QuestKey(typeName, SaveKeys::QuestReceiveSuffix));
     row.Show(data);
     store.Save();

@@ -80,8 +80,8 @@ class QuestObject : public GameObject
 {
 public:
     // The clear-all row goes at the top (under "AllClearAssemble", which survives a rebuild of the
-    // list), the view-advertisements row at the foot.
-    QuestObject(GameObject* board, Vec2 allClearAt, Vec2 viewAdsAt);
+    // list); the view-advertisements row is placed under the list.
+    QuestObject(GameObject* board, Vec2 allClearAt);
 
     SpecialQuestRow* allClearRow = nullptr;
     SpecialQuestRow* adsRow = nullptr;

@@ -257,6 +257,41 @@ TEST_F(QuestsScenario, FiveLobbyAdvertisementsCompleteTheViewsQuestAndABattlesDo
         << "the views quest counts for the clear-all";
 }
 
+TEST_F(QuestsScenario, TheClearAllRewardIsTakenOnceAndDoesNotCountForItself)
+{
+    RunResult r =
+        Run(kOpen + "set AllClear_value int 6\n" + kTab +
+            "dump\npress AllClearRewardButton\nframes 2\ndump\npress QuestRewardCloseButton\nframes 2\n"
+            "press BattleTab\n" +
+            kTab + "dump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.dumps.at(0)["questTab"]["allClear"]["state"], "Receive");
+    const json& paid = r.dumps.at(1);
+    EXPECT_EQ(paid["questTab"]["reward"]["coins"], 1000);
+    int pieces = 0;
+    for (const json& piece : paid["questTab"]["reward"]["pieces"])
+        pieces += piece["pieces"].get<int>();
+    EXPECT_EQ(pieces, 7) << "5 B and 2 P pieces";
+    const json& after = r.dumps.at(2);
+    EXPECT_EQ(after["questTab"]["allClear"],
+              json({{"value", 6}, {"goal", 6}, {"progress", "6 / 6"}, {"state", "Completed"}}));
+    EXPECT_FALSE(Has(after["buttons"], "AllClearRewardButton"));
+    EXPECT_EQ(after["wallet"]["coins"], 1000);
+}
+
+// A day's save that does not read is said so and drawn again; the progress kept beside it stays.
+TEST_F(QuestsScenario, AnUnreadableDaysSaveIsDrawnAgain)
+{
+    RunResult r =
+        Run(kOpen + "set QuestData string {not a day;\nset KillEnemyValue int 30\n" + kTab + "dump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const json& d = r.dumps.at(0);
+    EXPECT_NE(r.err.find("\"QuestData\""), std::string::npos) << r.err;
+    ASSERT_EQ(d["quests"].size(), kFixedKeys.size() + 3);
+    EXPECT_EQ(Row(d, "KillEnemyDaily")["progress"], "30 / 100");
+    EXPECT_EQ(SavedDay(d).size(), d["quests"].size());
+}
+
 TEST_F(QuestsScenario, AnExchangeStartsTheNewQuestAtZeroAndOffersNoSecondOne)
 {
     const std::string save = SaveArg(dir);
