@@ -109,6 +109,7 @@ void QuestManager::SetQuest()
         LoadQuests();
     }
     Layout();
+    Update();
 }
 
 void QuestManager::Layout()

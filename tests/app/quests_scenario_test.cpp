@@ -363,8 +363,9 @@ TEST_F(QuestsScenario, AnExchangePaidOutAfterMidnightExchangesNothing)
     EXPECT_NE(second.err.find("no longer a quest to exchange"), std::string::npos) << second.err;
 }
 
-// A table whose pool holds a rotating quest of a type a fixed quest already has: it is never
-// drawn, neither for the day nor by an exchange (which would clear the fixed quest's counter).
+// A table whose pool holds a rotating quest of a type a fixed quest already has, and two of one
+// type: the first is never drawn, neither for the day nor by an exchange (which would clear the
+// fixed quest's counter); of the two, only one a day.
 TEST_F(QuestsScenario, ARotatingQuestOfAFixedQuestsTypeIsNeverDrawn)
 {
     const fs::path assets = dir / "assets";
@@ -378,6 +379,7 @@ TEST_F(QuestsScenario, ARotatingQuestOfAFixedQuestsTypeIsNeverDrawn)
            "KillEnemy,Rotation,Defeat 300 enemies,KillEnemyMore,300,900,0,0,0\n"
            "Victory,Rotation,Win 10 waves,VictoryRotation,10,300,0,0,0\n"
            "KillBoss,Rotation,Defeat a boss,KillBossRotation,1,300,0,0,0\n"
+           "KillBoss,Rotation,Defeat two bosses,KillBossTwice,2,600,0,0,0\n"
            "MergeBox,Rotation,Open 3 boxes,MergeBoxRotation,3,200,0,0,0\n";
     ::setenv("TILEKEEP_ASSETS", assets.c_str(), 1);
     const std::string save = SaveArg(dir);
@@ -388,12 +390,11 @@ TEST_F(QuestsScenario, ARotatingQuestOfAFixedQuestsTypeIsNeverDrawn)
     ::unsetenv("TILEKEEP_ASSETS");
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    std::vector<std::string> keys;
-    for (const json& row : first.dumps.at(0)["quests"])
-        keys.push_back(row["key"]);
-    ASSERT_EQ(keys.size(), 4u);
-    EXPECT_EQ(std::set<std::string>(keys.begin() + 1, keys.end()),
-              (std::set<std::string>{"VictoryRotation", "KillBossRotation", "MergeBoxRotation"}));
+    // Three of the pool's four types beside the fixed one, each once.
+    std::multiset<std::string> types;
+    for (const json& row : Rotating(first.dumps.at(0)))
+        types.insert(row["type"].get<std::string>());
+    EXPECT_EQ(types, (std::multiset<std::string>{"Victory", "KillBoss", "MergeBox"}));
 
     const json& after = second.dumps.at(0);
     ASSERT_EQ(after["quests"].size(), 3u) << "no quest left to draw: the exchanged one is gone for the day";
