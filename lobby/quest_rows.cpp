@@ -4,6 +4,7 @@
 #include "core/save_keys.h"
 #include "lobby/lobby_art.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/store.h"
 #include "units/goods.h"
 
@@ -39,7 +40,10 @@ const TextStyle kButtonStyle{.pixelSize = 16, .outlineWidth = 2, .outlineColor =
 
 bool StoredFlag(const std::string& key)
 {
-    return ParseStoredBool(Prefs().GetString(key, "false"), false);
+    const std::string text = Prefs().GetString(key, "false");
+    if (ParseStoredBool(text, true) != ParseStoredBool(text, false))
+        Log::Warning("\"" + key + "\" is no flag (\"" + text + "\"): read as false");
+    return ParseStoredBool(text, false);
 }
 
 Text* MakeDesc(const std::string& name, const std::string& text, GameObject* row, const TextStyle& style)

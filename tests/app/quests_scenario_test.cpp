@@ -279,17 +279,23 @@ TEST_F(QuestsScenario, TheClearAllRewardIsTakenOnceAndDoesNotCountForItself)
     EXPECT_EQ(after["wallet"]["coins"], 1000);
 }
 
-// A day's save that does not read is said so and drawn again; the progress kept beside it stays.
-TEST_F(QuestsScenario, AnUnreadableDaysSaveIsDrawnAgain)
+// A day's save that does not read is said so and drawn again, and a flag that does not read is
+// said so and read as not set; the progress kept beside them stays.
+TEST_F(QuestsScenario, UnreadableQuestKeysAreSaidSoAndLoseNothing)
 {
     RunResult r =
-        Run(kOpen + "set QuestData string {not a day;\nset KillEnemyValue int 30\n" + kTab + "dump\n");
+        Run(kOpen + "set QuestData string {not a day;\nset KillEnemyValue int 30\n" + kTab +
+            "dump\nset KillEnemyValue int 100\nset KillEnemyDaily_Receive string maybe\npress BattleTab\n" +
+            kTab + "dump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const json& d = r.dumps.at(0);
-    EXPECT_NE(r.err.find("\"QuestData\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\"QuestData\" holds an entry that does not read"), std::string::npos) << r.err;
     ASSERT_EQ(d["quests"].size(), kFixedKeys.size() + 3);
     EXPECT_EQ(Row(d, "KillEnemyDaily")["progress"], "30 / 100");
     EXPECT_EQ(SavedDay(d).size(), d["quests"].size());
+
+    EXPECT_NE(r.err.find("\"KillEnemyDaily_Receive\" is no flag (\"maybe\")"), std::string::npos) << r.err;
+    EXPECT_EQ(Row(r.dumps.at(1), "KillEnemyDaily")["state"], "Receive");
 }
 
 TEST_F(QuestsScenario, AnExchangeStartsTheNewQuestAtZeroAndOffersNoSecondOne)
