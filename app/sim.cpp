@@ -35,6 +35,7 @@
 #include "lobby/information_panel.h"
 #include "lobby/loading_manager.h"
 #include "lobby/main_panel.h"
+#include "lobby/quest_manager.h"
 #include "lobby/select_scene.h"
 #include "lobby/store_chests.h"
 #include "lobby/store_offers.h"
@@ -392,6 +393,67 @@ json Information()
             {"skills", skills},
             {"levelUp", panel->levelUpBtn->Label()->text},
             {"levelUpEnabled", panel->levelUpBtn->interactable}};
+}
+
+// The quest tab: the day's rows in list order, and the tab's special rows, countdown and open reward.
+std::string QuestStateName(QuestAssemble::State state)
+{
+    switch (state)
+    {
+    case QuestAssemble::State::Receive:
+        return "Receive";
+    case QuestAssemble::State::Completed:
+        return "Completed";
+    default:
+        return "Proceeding";
+    }
+}
+
+json Quests()
+{
+    const QuestManager* quests = QuestManager::Instance;
+    if (!quests)
+        return nullptr;
+    json rows = json::array();
+    for (const QuestAssemble* row : quests->questInstances)
+        rows.push_back({{"key", row->questKey},
+                        {"type", QuestTypeName(row->QuestType)},
+                        {"condition", row->questCondition == QuestCondition::Fix ? "Fix" : "Rotation"},
+                        {"value", row->questValue},
+                        {"goal", row->questGoal},
+                        {"progress", row->questProgressText->text},
+                        {"state", QuestStateName(row->RowState())},
+                        {"exchange", row->RowState() == QuestAssemble::State::Shuffle}});
+    return rows;
+}
+
+json QuestTab()
+{
+    const QuestManager* quests = QuestManager::Instance;
+    if (!quests)
+        return nullptr;
+    auto special = [](const SpecialQuestRow& row)
+    {
+        return json{{"value", row.value},
+                    {"goal", row.goal},
+                    {"progress", row.progressText->text},
+                    {"state", row.isReceived    ? "Completed"
+                              : row.isCompleted ? "Receive"
+                                                : "Proceeding"}};
+    };
+    json reward = nullptr;
+    if (const QuestRewardPanel* panel = quests->questRewardPanel; panel->ActiveSelf())
+    {
+        json pieces = json::array();
+        for (const PiecePayout& payout : panel->Pieces())
+            pieces.push_back(
+                {{"family", UnitGroupName(payout.family->unitGroup)}, {"pieces", payout.pieces}});
+        reward = {{"coins", panel->Coins()}, {"pieces", pieces}};
+    }
+    return {{"timer", quests->timer->text},
+            {"allClear", special(*quests->questObject->allClearRow)},
+            {"viewAds", special(*quests->questObject->adsRow)},
+            {"reward", reward}};
 }
 
 json CameraState(const Camera& camera)
@@ -1164,6 +1226,8 @@ private:
         d["storeMenu"] = StoreMenuState();
         d["clearReward"] = ClearRewardState();
         d["timeReward"] = TimeReward();
+        d["quests"] = Quests();
+        d["questTab"] = QuestTab();
         d["ad"] = {{"ready", _ads.IsReady(AdFormat::Rewarded)},
                    {"showing", _ads.Waiting().has_value()},
                    {"purpose", AdsManager::Instance ? json(ButtonTypeName(AdsManager::Instance->ButtonTypes))

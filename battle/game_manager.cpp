@@ -9,6 +9,7 @@
 #include "board/grid_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "core/analytics_events.h"
 #include "core/enforce_manager.h"
 #include "core/run_state.h"
 #include "core/save_keys.h"
@@ -21,7 +22,6 @@
 #include "growth/enforce_powers.h"
 #include "growth/exp_manager.h"
 #include "growth/tutorial_manager.h"
-#include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/rng.h"
 #include "platform/scene.h"
@@ -124,8 +124,9 @@ Routine GameManager::LoadGame()
     // Every battle starts at normal speed.
     speedUp = true;
     GameSpeedSelect();
-    Analytics().LogEvent("stage_play", "play",
-                         ReadRangedInt(Prefs(), SaveKeys::LatestStage, 1, SaveKeys::LatestStageRange));
+    // The stage this battle plays: a replay of an earlier stage is reported as itself.
+    if (StageManager* stage = StageManager::Instance)
+        LogGameEvent(GameEvents::StagePlay, stage->latestStage);
     co_await NextFrame();
 }
 
@@ -321,8 +322,8 @@ void GameManager::LoseGame()
 {
     if (StageManager* stage = StageManager::Instance)
     {
-        Analytics().LogEvent("stage_fail", "fail", stage->latestStage);
-        Analytics().LogEvent("stage_fail", "wave", stage->currentWave);
+        LogGameEvent(GameEvents::StageFail, stage->latestStage);
+        LogGameEvent(GameEvents::StageFailWave, stage->currentWave);
     }
     Time().timeScale = 0;
     StartRoutine(KillMotion());

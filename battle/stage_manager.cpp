@@ -2,13 +2,13 @@
 
 #include "battle/clear_reward_manager.h"
 #include "battle/game_manager.h"
+#include "core/analytics_events.h"
 #include "core/enforce_manager.h"
 #include "core/run_state.h"
 #include "core/save_keys.h"
 #include "enemies/castle_manager.h"
 #include "enemies/enemy_pool.h"
 #include "enemies/enemy_spawn_manager.h"
-#include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/store.h"
@@ -228,7 +228,7 @@ void StageManager::StageClear()
     const int waves = MaxWave();
     store.SetInt(SaveKeys::StageKey(latestStage, SaveKeys::ProgressWaveSuffix), 1);
     store.SetInt(SaveKeys::StageKey(latestStage, SaveKeys::ClearWaveSuffix), waves);
-    Analytics().LogEvent("stage_success", "success", latestStage);
+    LogGameEvent(GameEvents::StageSuccess, latestStage);
 
     latestStage += 1;
     // Replaying an earlier stage must not take back the stages already opened.

@@ -1,7 +1,7 @@
 #include "core/ads_manager.h"
 
+#include "core/analytics_events.h"
 #include "platform/ads.h"
-#include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -24,21 +24,22 @@ float RetryDelay(int attempt)
     return std::ldexp(1.0f, std::min(kMaxRetryExponent, attempt));
 }
 
-// The wallet's advertisements and the continue are counted; the rest are not.
-std::string_view AnalyticsEventOf(ButtonType purpose)
+// The wallet's advertisements and the continue are counted; the rest are not (the chests log
+// their own events from their buttons).
+const GameEvent* AnalyticsEventOf(ButtonType purpose)
 {
     switch (purpose)
     {
     case ButtonType::Coin:
-        return "ad_gold";
+        return &GameEvents::AdGold;
     case ButtonType::Stamina:
-        return "ad_stamina";
+        return &GameEvents::AdStamina;
     case ButtonType::Gem:
-        return "ad_gem";
+        return &GameEvents::AdGem;
     case ButtonType::Retry:
-        return "ad_revive";
+        return &GameEvents::AdRevive;
     default:
-        return {};
+        return nullptr;
     }
 }
 } // namespace
@@ -215,6 +216,9 @@ void AdsManager::Missed()
 bool AdsManager::ShowRewardedAd(ButtonType purpose)
 {
     ButtonTypes = purpose;
+    // Counted when asked for, whether one is ready or not.
+    if (const GameEvent* event = AnalyticsEventOf(purpose))
+        LogGameEvent(*event);
     if (!Ads().IsReady(AdFormat::Rewarded))
     {
         Log::Info("Ad not ready");
@@ -223,8 +227,6 @@ bool AdsManager::ShowRewardedAd(ButtonType purpose)
     }
     Log::Info("Showing");
     _rewardEarned = false;
-    if (std::string_view event = AnalyticsEventOf(purpose); !event.empty())
-        Analytics().LogEvent(event);
     Ads().Show(AdFormat::Rewarded);
     return true;
 }

@@ -93,6 +93,17 @@ inline constexpr std::string_view GetCoinValue = "GetCoinValue";   // coins paid
 inline constexpr std::string_view GetPieceValue = "GetPieceValue"; // pieces paid by chests and results
 inline constexpr std::string_view OpenBoxValue = "OpenBoxValue";   // store payouts
 
+// The day's quests: their records joined with ';' (missing: a new day is drawn). Per quest key q:
+// q + "_value" (read, never written), q + "_Complete", q + "_Receive", q + "_Shuffle" ("true"/
+// "false"; missing: false). The two special quests keep T + "_value", "_goal", "_Complete" and
+// "_Receive" under their type's name ("ViewAds_value").
+inline constexpr std::string_view QuestData = "QuestData";
+inline constexpr std::string_view QuestValueSuffix = "_value";
+inline constexpr std::string_view QuestGoalSuffix = "_goal";
+inline constexpr std::string_view QuestCompleteSuffix = "_Complete";
+inline constexpr std::string_view QuestReceiveSuffix = "_Receive";
+inline constexpr std::string_view QuestShuffleSuffix = "_Shuffle";
+
 // The local date of the last day change, "yyyy-MM-dd" (missing: the first frame changes the day).
 inline constexpr std::string_view LastSavedDate = "LastSavedDate";
 

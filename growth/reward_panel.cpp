@@ -1,9 +1,9 @@
 #include "growth/reward_panel.h"
 
+#include "core/analytics_events.h"
 #include "core/palette.h"
 #include "core/sound_manager.h"
 #include "growth/reward_offers.h"
-#include "platform/analytics.h"
 #include "platform/art.h"
 #include "platform/render.h"
 #include "platform/text.h"
@@ -252,7 +252,7 @@ void RewardPanel::AskReroll(ButtonType purpose)
 {
     if (_rerollAsked)
         return;
-    Analytics().LogEvent("ad_refresh");
+    LogGameEvent(GameEvents::AdRefresh);
     AdsManager* ads = AdsManager::Instance;
     if (!ads || !ads->ShowRewardedAd(purpose))
         return;

@@ -3,10 +3,10 @@
 #include "board/count_manager.h"
 #include "board/spawn_manager.h"
 #include "board/swipe_manager.h"
+#include "core/analytics_events.h"
 #include "core/palette.h"
 #include "core/save_keys.h"
 #include "growth/common_reward_manager.h"
-#include "platform/analytics.h"
 #include "platform/art.h"
 #include "platform/bitmap.h"
 #include "platform/engine.h"
@@ -356,6 +356,6 @@ Routine TutorialManager::EndTutorial()
         SpawnManager::Instance->isTutorial = false;
     if (SwipeManager::Instance)
         SwipeManager::Instance->tutorialStep = 0;
-    Analytics().LogEvent("tutorial_complete");
+    LogGameEvent(GameEvents::TutorialComplete);
     co_await NextFrame();
 }

@@ -1,12 +1,13 @@
 #include "lobby/hold_character_list.h"
 
+#include "core/analytics_events.h"
 #include "core/palette.h"
 #include "core/save_keys.h"
 #include "core/sound_manager.h"
 #include "lobby/collection_art.h"
 #include "lobby/collection_icon.h"
 #include "lobby/information_panel.h"
-#include "platform/analytics.h"
+#include "lobby/lobby_art.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -23,10 +24,7 @@
 
 namespace
 {
-constexpr int kPanelOrder = 10; // over the lobby's stand-in, under its panels
 // Between the top bar and the bottom menu.
-constexpr Vec2 kPanelSize{524, 762};
-constexpr float kPanelY = 5;
 constexpr int kColumns = 4;
 constexpr float kColumnStep = 122;
 constexpr float kRowStep = kCardSize.y + 10;
@@ -74,12 +72,7 @@ void Erase(std::vector<UnitIcon*>& list, UnitIcon* icon)
 
 HoldCharacterList::HoldCharacterList() : Panel("CollectionPanel")
 {
-    size = kPanelSize;
-    localPosition = {0, kPanelY, 0};
-    color = Color::Hex(0x16243a);
-    cornerRadius = 26;
-    sortingOrder = kPanelOrder;
-    raycastTarget = true; // the lobby under it keeps still
+    StyleTabPanel(*this);
 
     _deckCaption = MakeText("DeckCaption", "", this, {0, 350}, {480, 28}, kCaption);
     auto* strip = Instantiate<Image>("DeckStrip");
@@ -188,21 +181,20 @@ void HoldCharacterList::UpdateRewardPiece(CharacterBase& family)
 
 void HoldCharacterList::Unlock(CharacterBase& family)
 {
-    AnalyticsService& analytics = Analytics();
     if (family.UnitGrade == UnitGrades::B && !_blueUnlock)
     {
         _blueUnlock = true;
-        analytics.LogEvent("blue_unlocked");
+        LogGameEvent(GameEvents::BlueUnlocked);
     }
     if (family.UnitGrade == UnitGrades::P && !_purpleUnlock)
     {
         _purpleUnlock = true;
-        analytics.LogEvent("purple_unlocked");
+        LogGameEvent(GameEvents::PurpleUnlocked);
     }
     if (family.unitGroup == UnitGroups::DeathChiller)
-        analytics.LogEvent("chiller_unlocked");
+        LogGameEvent(GameEvents::ChillerUnlocked);
     if (family.unitGroup == UnitGroups::DarkElf)
-        analytics.LogEvent("darkelf_unlocked");
+        LogGameEvent(GameEvents::DarkElfUnlocked);
     family.unLock = true;
     // Unlocking spends no pieces: a family unlocked with its first level's pieces can level at once.
     Store& store = Prefs();

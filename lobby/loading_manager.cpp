@@ -4,6 +4,7 @@
 #include "core/save_keys.h"
 #include "lobby/lobby_art.h"
 #include "lobby/main_panel.h"
+#include "lobby/quest_manager.h"
 #include "platform/engine.h"
 #include "platform/store.h"
 #include "platform/time.h"
@@ -38,6 +39,8 @@ LoadingManager::LoadingManager() : Panel("LoadingPanel")
         if (!Prefs().HasKey(SaveKeys::TutorialKey))
             Prefs().SetString(SaveKeys::TutorialKey, "true");
         StartRoutine(UpdateLoadingBar());
+        if (QuestManager::Instance)
+            QuestManager::Instance->SetQuest();
     }
     else
         SetActive(false);

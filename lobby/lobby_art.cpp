@@ -446,6 +446,16 @@ Widget* MakeBox(const std::string& name, GameObject* parent, Vec2 at, Vec2 size,
     return box;
 }
 
+void StyleTabPanel(Panel& panel)
+{
+    panel.size = {524, 762};
+    panel.localPosition = {0, 5, 0};
+    panel.color = Color::Hex(0x16243a);
+    panel.cornerRadius = 26;
+    panel.sortingOrder = 10; // over the lobby's stand-in, under its panels
+    panel.raycastTarget = true;
+}
+
 void PlayLobbySound(const char* clip)
 {
     if (SoundManager::Instance)

@@ -36,5 +36,8 @@ PictureRef LobbyBackdropPicture();
 Slider* MakeBar(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, Color fill);
 // A rounded box with a soft shadow that takes no pointer: a card or well behind other widgets.
 Widget* MakeBox(const std::string& name, GameObject* parent, Vec2 at, Vec2 size, Color color, float radius);
+// A tab's panel over the lobby, between the top bar and the bottom menu, under the lobby's pop-ups:
+// the collection's and the quests' look. It keeps the pointer from the lobby beneath.
+void StyleTabPanel(Panel& panel);
 // An interface sound, when the sound player exists.
 void PlayLobbySound(const char* clip);

@@ -12,6 +12,7 @@
 #include "lobby/lobby_art.h"
 #include "lobby/main_panel.h"
 #include "lobby/option_manager.h"
+#include "lobby/quest_manager.h"
 #include "lobby/store_menu.h"
 #include "lobby/time_manager.h"
 #include "lobby/time_reward_manager.h"
@@ -67,6 +68,27 @@ void SetLobbyGrants(AdsManager& ads)
                      MainPanel::Instance->StartGame();
                  });
     ads.SetGrant(ButtonType::None, {});
+    // The exchange pays out for the quest it was asked for; gone with a new list, it is ignored.
+    ads.SetGrant(ButtonType::ShuffleQuest,
+                 []
+                 {
+                     if (QuestManager* quests = QuestManager::Instance)
+                         quests->ShuffleQuest(quests->shuffleQuestKey);
+                 });
+}
+
+// Every advertisement watched in the lobby counts for the views quest. The dispatcher outlives the
+// lobby: the listener of an earlier visit goes quiet with that visit's bridge.
+void CountLobbyViews(AdsManager& ads)
+{
+    if (!Quest::Instance)
+        return;
+    ads.onRewardEarned.AddListener(
+        [alive = std::weak_ptr<bool>(Quest::Instance->alive)](ButtonType)
+        {
+            if (!alive.expired() && Quest::Instance)
+                Quest::Instance->AdsViewQuest();
+        });
 }
 } // namespace
 
@@ -86,6 +108,8 @@ void BuildSelectScene()
     Instantiate<MainPanel>();
     Instantiate<HoldCharacterList>()->SetMainUnitContent(MainPanel::Instance->mainUnitContent);
     Instantiate<StoreMenu>();
+    Instantiate<QuestManager>();
+    CountLobbyViews(*AdsManager::Instance);
     Instantiate<BottomMenu>();
     Instantiate<TimeRewardManager>();
     Instantiate<EnergyPackScript>();

@@ -34,14 +34,14 @@ const TreasureChest::Grade kChestGrades[TreasureChest::kGrades] = {
      {},
      0,
      TreasureChest::BronzeGemText,
-     "ad_greenbox",
+     GameEvents::AdGreenBox,
      ButtonType::BronzeAds},
     {"Silver", ChestLook::Silver, SaveKeys::SilverOpenCount, TreasureChest::SilverOpenMaxCount,
      SaveKeys::SilverOpenTime, TreasureChest::SilverRewardCoolTime, TreasureChest::SilverGemText,
-     "ad_bluebox", ButtonType::SilverAds},
+     GameEvents::AdBlueBox, ButtonType::SilverAds},
     {"Gold", ChestLook::Gold, SaveKeys::GoldOpenCount, TreasureChest::GoldOpenMaxCount,
-     SaveKeys::GoldOpenTimeKey, TreasureChest::GoldRewardCoolTime, TreasureChest::GoldGemText, "ad_goldbox",
-     ButtonType::GoldAds},
+     SaveKeys::GoldOpenTimeKey, TreasureChest::GoldRewardCoolTime, TreasureChest::GoldGemText,
+     GameEvents::AdGoldBox, ButtonType::GoldAds},
 };
 
 // A countdown shows the second it is in: 05:00 as it starts, 00:01 in its last second.
@@ -180,7 +180,7 @@ void TreasureChest::AskForAds(int grade)
 {
     const Grade& g = GradeOf(grade);
     // Counted as asked for, whether or not an advertisement is ready.
-    Analytics().LogEvent(g.adsEvent);
+    LogGameEvent(g.adsEvent);
     if (AdsManager::Instance)
         AdsManager::Instance->ShowRewardedAd(g.purpose);
 }

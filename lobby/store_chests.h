@@ -6,6 +6,7 @@
 // Cool-downs run on UTC; a stored moment in the future (the clock was set back) counts from now.
 
 #include "core/ads_manager.h"
+#include "core/analytics_events.h"
 #include "lobby/store_art.h"
 #include "lobby/store_menu.h"
 #include "platform/ui.h"
@@ -36,7 +37,7 @@ public:
         std::string_view timeKey; // empty: no cool-down
         double coolDown;
         int gemPrice;
-        const char* adsEvent; // logged when the player asks for the advertisement
+        GameEvent adsEvent; // logged when the player asks for the advertisement
         ::ButtonType purpose;
     };
     static const Grade& GradeOf(int grade);

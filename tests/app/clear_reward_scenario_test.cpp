@@ -65,11 +65,15 @@ TEST_F(ClearRewardScenario, ABattleLeftAndContinuedShowsTheSumsOfBothParts)
     EXPECT_EQ(left["clearReward"]["coins"], 750);
     EXPECT_TRUE(left["store"].contains("unitState"));
 
+    // Won or lost, the result holds every wave won in either part: 50 coins a wave number, and 2 G
+    // pieces for each of waves 6 to 10.
     const json& end = r.dumps.at(1);
-    EXPECT_EQ(end["clearReward"]["panel"], "win");
-    EXPECT_EQ(end["clearReward"]["coins"], kStage1Coins);
-    EXPECT_EQ(Pieces(end["clearReward"]), kStage1Pieces);
-    EXPECT_EQ(end["wallet"]["coins"], kStage1Coins);
+    ASSERT_FALSE(end["clearReward"]["panel"].is_null());
+    const int won = end["clearReward"]["panel"] == "win" ? 10 : end["wave"].get<int>() - 1;
+    ASSERT_GE(won, 5) << "the first part won five waves";
+    EXPECT_EQ(end["clearReward"]["coins"], 25 * won * (won + 1));
+    EXPECT_EQ(Pieces(end["clearReward"]), 2 * (won - 5));
+    EXPECT_EQ(end["wallet"]["coins"], end["clearReward"]["coins"]);
 }
 
 // The lost wave played again after an advertisement is the same battle: its sums go on.

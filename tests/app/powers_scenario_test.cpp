@@ -124,18 +124,19 @@ TEST_F(PowersScenario, BadGrantsAreRefusedWithTheirLine)
     EXPECT_EQ(Run("grant Slow\n").exitCode, 2) << "no battle, nothing to grant to";
 }
 
-// The autoplay takes its level-up and box offers too, which clear stage 2 on their own; stage 4
-// shows what the granted powers add.
+// The autoplay takes its level-up and box offers too, which clear the early stages on their own;
+// stage 12 shows what the granted powers add.
 TEST_F(PowersScenario, AutoplayWithPowersGoesFarBeyondTheBareDeck)
 {
-    const std::string start = "set LatestStage int 4\nload StageScene\nautopick on\nuntil idle 30\n";
+    const std::string start = "set LatestStage int 12\nload StageScene\nautopick on\nuntil idle 30\n";
     std::string grants;
     for (int i = 0; i < 5; ++i)
         grants += "grant GroupDamage3 20\n";
     for (int i = 0; i < 4; ++i)
         grants += "grant Slow\ngrant CastleMaxHp\n";
     grants += "grant GroupAtkSpeed3 15\ngrant GroupAtkSpeed3 15\ngrant CastleRecovery\ngrant StepLimit\n";
-    EXPECT_EQ(Outcome(start + "autoplay\n", 1), "stage 4 lost at wave 7");
-    EXPECT_EQ(Outcome(start + grants + "autoplay\n", 1), "stage 4 cleared");
+    // The lobby's draw of the day's quests comes first from the same random source.
+    EXPECT_EQ(Outcome(start + "autoplay\n", 1), "stage 12 lost at wave 6");
+    EXPECT_EQ(Outcome(start + grants + "autoplay\n", 1), "stage 12 cleared");
 }
 } // namespace

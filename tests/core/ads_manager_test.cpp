@@ -112,7 +112,7 @@ TEST_F(AdsManagerTest, FailedLoadsRetryAfterADoublingDelayCappedAtAMinute)
 
 namespace
 {
-TEST_F(AdsManagerTest, ThePurposeIsForgottenAfterItsPayoutAndOnlyShownWalletAdsAreCounted)
+TEST_F(AdsManagerTest, ThePurposeIsForgottenAfterItsPayoutAndWalletAdsAreCountedWhenAskedForReadyOrNot)
 {
     auto fakeAnalytics = std::make_unique<FakeAnalytics>();
     FakeAnalytics& analytics = *fakeAnalytics;
@@ -135,7 +135,8 @@ TEST_F(AdsManagerTest, ThePurposeIsForgottenAfterItsPayoutAndOnlyShownWalletAdsA
     std::vector<std::string> names;
     for (const AnalyticsEvent& e : analytics.events)
         names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"ad_gold", "ad_stamina", "ad_gem", "ad_revive"}));
+    // The gem advertisement asked for before one was loaded counts too.
+    EXPECT_EQ(names, (std::vector<std::string>{"ad_gem", "ad_gold", "ad_stamina", "ad_gem", "ad_revive"}));
 }
 
 TEST_F(AdsManagerTest, TheServiceComesUpBeforeTheInterstitialTheRewardedAndTheBannerLoad)

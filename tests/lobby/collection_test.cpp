@@ -49,7 +49,10 @@ protected:
         return names;
     }
 
-    Engine engine{EngineSetup{}, std::make_unique<HeadlessBackend>()};
+    // The lobby reads its quest table.
+    Engine engine{
+        EngineSetup{.savePath = {}, .assetsDir = TILEKEEP_SOURCE_ASSETS, .seed = 1, .analyticsPath = {}},
+        std::make_unique<HeadlessBackend>()};
     HoldCharacterList* list = nullptr;
     Widget* row = nullptr;
 };

@@ -29,7 +29,10 @@ constexpr double kMinute = 60, kHour = 3600;
 
 struct TimeRewardTest : ::testing::Test
 {
-    Engine engine{EngineSetup{}, std::make_unique<HeadlessBackend>()};
+    // The lobby reads its quest table.
+    Engine engine{
+        EngineSetup{.savePath = {}, .assetsDir = TILEKEEP_SOURCE_ASSETS, .seed = 1, .analyticsPath = {}},
+        std::make_unique<HeadlessBackend>()};
     DateTime start = *DateTime::ParseUniversalText("2026-03-01T12:00:00Z");
 
     void SetUp() override

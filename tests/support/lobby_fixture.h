@@ -16,7 +16,10 @@
 
 struct LobbyTest : ::testing::Test
 {
-    Engine engine{EngineSetup{}, std::make_unique<HeadlessBackend>()};
+    // The lobby reads its quest table.
+    Engine engine{
+        EngineSetup{.savePath = {}, .assetsDir = TILEKEEP_SOURCE_ASSETS, .seed = 1, .analyticsPath = {}},
+        std::make_unique<HeadlessBackend>()};
     FakeAdsService* ads = nullptr;
 
     void SetUp() override
