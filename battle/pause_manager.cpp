@@ -10,6 +10,7 @@
 #include "core/sound_manager.h"
 #include "core/sound_switches.h"
 #include "growth/enforce_powers.h"
+#include "growth/skill_art.h"
 #include "platform/art.h"
 #include "platform/assets.h"
 #include "platform/engine.h"
@@ -531,12 +532,7 @@ void PauseManager::PopulateUnitSkillObject(const std::vector<UnitSkill>& skills,
         auto found = taken.find(skill.level);
         const bool on = found != taken.end() && found->second;
         tile->skillBackground->picture = gradeBack[on ? GradeIndex(skill.grade) : 3];
-        if (auto icons = unit.UnitSkillDict.find(skill.level);
-            icons != unit.UnitSkillDict.end() && !icons->second.empty())
-        {
-            const auto& [unlocked, locked] = *icons->second.begin();
-            tile->skillIcon->picture = on ? unlocked : locked;
-        }
+        tile->skillIcon->picture = SkillIconPicture(skill.type);
         // Not switched on in this battle: shown dimmed beside the lit ones.
         tile->skillIcon->color = on ? Color::White() : Color::Hex(0xa8b0ba, 0.85f);
         tile->DescriptionText()->text = Replaced(skill.popupDesc, "||", "\n");

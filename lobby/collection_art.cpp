@@ -1,9 +1,9 @@
 #include "lobby/collection_art.h"
 
 #include "core/palette.h"
+#include "growth/skill_art.h"
 #include "platform/art.h"
 
-#include <cmath>
 #include <map>
 
 namespace
@@ -69,18 +69,6 @@ PictureRef Card(UnitGrades grade, bool locked, float darken)
         kDetail);
 }
 
-// A disc of the colour with a dark ring, ready for a symbol 40 pixels across at its centre.
-Bitmap Disc(Color fill)
-{
-    Bitmap bmp = Canvas({28, 28});
-    Painter p(bmp);
-    p.FillCircle({28, 28}, 26, kPanelInk);
-    p.FillCircle({28, 28}, 22.5f,
-                 Paint::Linear({0, 6}, {0, 50}, Color::Lerp(fill, Color::White(), 0.25f),
-                               Color::Lerp(fill, kPanelInk, 0.25f)));
-    return bmp;
-}
-
 template <typename Key, typename Make> PictureRef Once(std::map<Key, PictureRef>& cache, Key key, Make make)
 {
     PictureRef& picture = cache[key];
@@ -120,20 +108,20 @@ PictureRef PropertyBadgePicture(UnitProperties property)
                     switch (property)
                     {
                     case UnitProperties::Darkness:
-                        bmp = Disc(Color::Hex(0x5b3f8c));
+                        bmp = IconDisc(Color::Hex(0x5b3f8c));
                         Painter(bmp).FillPolygon(Emblem::Crescent(c, 14, 8, 60), white);
                         break;
                     case UnitProperties::Fire:
-                        bmp = Disc(Color::Hex(0xd9622b));
+                        bmp = IconDisc(Color::Hex(0xd9622b));
                         Painter(bmp).FillPolygon(Emblem::Flame({28, 27}, {22, 28}), white);
                         break;
                     case UnitProperties::Physics:
-                        bmp = Disc(Color::Hex(0x8a6a48));
+                        bmp = IconDisc(Color::Hex(0x8a6a48));
                         Painter(bmp).FillPolygon(Emblem::Star(c, 16, 7, 4), white);
                         break;
                     case UnitProperties::Poison:
                     {
-                        bmp = Disc(Color::Hex(0x4f9a3a));
+                        bmp = IconDisc(Color::Hex(0x4f9a3a));
                         Painter p(bmp);
                         p.FillCircle({22, 32}, 8, white);
                         p.FillCircle({35, 24}, 6, white);
@@ -142,7 +130,7 @@ PictureRef PropertyBadgePicture(UnitProperties property)
                     }
                     case UnitProperties::Water:
                     case UnitProperties::None:
-                        bmp = Disc(Color::Hex(0x2f7fc4));
+                        bmp = IconDisc(Color::Hex(0x2f7fc4));
                         Painter(bmp).FillPolygon(Emblem::Teardrop({28, 29}, {20, 28}), white);
                         break;
                     }
@@ -154,7 +142,7 @@ PictureRef DeployedBadgePicture()
 {
     static const PictureRef picture = []
     {
-        Bitmap bmp = Disc(kGold);
+        Bitmap bmp = IconDisc(kGold);
         Painter(bmp).Polyline({{17, 29}, {25, 37}, {40, 20}}, 6, kPanelInk);
         return Finished(std::move(bmp));
     }();
@@ -165,7 +153,7 @@ PictureRef LevelUpBadgePicture()
 {
     static const PictureRef picture = []
     {
-        Bitmap bmp = Disc(Color::Hex(0x3fae4f));
+        Bitmap bmp = IconDisc(Color::Hex(0x3fae4f));
         Painter(bmp).FillPolygon(Emblem::Arrow({28, 42}, {28, 13}, 8, 22, 13), Color::White());
         return Finished(std::move(bmp));
     }();
@@ -222,167 +210,6 @@ PictureRef StripPicture(Vec2 size)
 {
     return Finished(
         CardBitmap(size, 18, Color::Hex(0x24344a), Color::Hex(0x1a2636), Color::Hex(0x33496a), 2));
-}
-
-namespace
-{
-const Color kEffectColors[kEffectCount] = {Color::Hex(0x4fa9e6), Color::Hex(0xe0702c), Color::Hex(0x5aa83c),
-                                           Color::Hex(0xc23a3a)};
-
-PictureRef FigureIcon(Color fill, void (*draw)(Painter&, Color))
-{
-    Bitmap bmp = Disc(fill);
-    Painter p(bmp);
-    draw(p, Color::White());
-    return Finished(std::move(bmp));
-}
-} // namespace
-
-PictureRef DamageIconPicture()
-{
-    static const PictureRef picture = FigureIcon(Color::Hex(0xc8463c),
-                                                 [](Painter& p, Color ink)
-                                                 {
-                                                     p.Line({20, 36}, {40, 16}, 6, ink);
-                                                     p.Line({14, 32}, {24, 42}, 4, ink);
-                                                     p.Line({19, 37}, {13, 43}, 4.5f, kCream);
-                                                 });
-    return picture;
-}
-
-PictureRef AttackRangeIconPicture()
-{
-    static const PictureRef picture = FigureIcon(Color::Hex(0x2f9a8f),
-                                                 [](Painter& p, Color ink)
-                                                 {
-                                                     p.StrokeCircle({28, 28}, 12, 3.5f, ink);
-                                                     p.FillCircle({28, 28}, 4, ink);
-                                                     p.Line({28, 9}, {28, 18}, 3.5f, ink);
-                                                     p.Line({28, 38}, {28, 47}, 3.5f, ink);
-                                                     p.Line({9, 28}, {18, 28}, 3.5f, ink);
-                                                     p.Line({38, 28}, {47, 28}, 3.5f, ink);
-                                                 });
-    return picture;
-}
-
-PictureRef AttackSpeedIconPicture()
-{
-    static const PictureRef picture = FigureIcon(
-        Color::Hex(0xd9a12b),
-        [](Painter& p, Color ink) {
-            p.FillPolygon({{32, 9}, {17, 31}, {27, 31}, {23, 47}, {39, 23}, {29, 23}, {34, 9}}, ink);
-        });
-    return picture;
-}
-
-PictureRef BounceIconPicture()
-{
-    static const PictureRef picture =
-        FigureIcon(Color::Hex(0x7a5cc8),
-                   [](Painter& p, Color ink)
-                   {
-                       p.Polyline({{11, 34}, {19, 20}, {28, 36}}, 4, ink);
-                       p.FillPolygon(Emblem::Arrow({28, 36}, {43, 16}, 4, 13, 10), ink);
-                   });
-    return picture;
-}
-
-PictureRef DurationIconPicture(int effect)
-{
-    static std::map<int, PictureRef> cache;
-    return Once(cache, effect,
-                [&]
-                {
-                    return FigureIcon(kEffectColors[effect],
-                                      [](Painter& p, Color ink)
-                                      {
-                                          p.Line({16, 12}, {40, 12}, 3.5f, ink);
-                                          p.Line({16, 44}, {40, 44}, 3.5f, ink);
-                                          p.FillPolygon({{19, 14}, {37, 14}, {28, 28}}, ink);
-                                          p.FillPolygon({{28, 28}, {19, 42}, {37, 42}}, ink);
-                                          p.FillPolygon({{28, 33}, {23, 41}, {33, 41}}, kCream);
-                                      });
-                });
-}
-
-PictureRef IntensityIconPicture(int effect)
-{
-    static std::map<int, PictureRef> cache;
-    return Once(cache, effect,
-                [&]
-                {
-                    Bitmap bmp = Disc(kEffectColors[effect]);
-                    Painter p(bmp);
-                    const Color ink = Color::White();
-                    switch (effect)
-                    {
-                    case 0: // a snow crystal: the slow
-                        for (float degrees : {0.0f, 60.0f, 120.0f})
-                        {
-                            const float r = degrees * 3.14159265f / 180;
-                            const Vec2 d{15 * std::sin(r), -15 * std::cos(r)};
-                            p.Line({28 - d.x, 28 - d.y}, {28 + d.x, 28 + d.y}, 3.5f, ink);
-                        }
-                        p.FillCircle({28, 28}, 4, ink);
-                        break;
-                    case 1: // the burn
-                        p.FillPolygon(Emblem::Flame({28, 27}, {22, 28}), ink);
-                        break;
-                    case 2: // the poison's bubbles
-                        p.FillCircle({22, 32}, 8, ink);
-                        p.FillCircle({35, 24}, 6, ink);
-                        p.FillCircle({34, 38}, 4, ink);
-                        break;
-                    default: // the bleed's drops
-                        p.FillPolygon(Emblem::Teardrop({24, 30}, {16, 24}), ink);
-                        p.FillPolygon(Emblem::Teardrop({37, 22}, {9, 13}), ink);
-                        p.FillPolygon(Emblem::Teardrop({37, 38}, {8, 11}), ink);
-                        break;
-                    }
-                    return Finished(std::move(bmp));
-                });
-}
-
-PictureRef SkillIconPicture(PowerKind kind)
-{
-    switch (kind)
-    {
-    case PowerKind::Damage:
-        return DamageIconPicture();
-    case PowerKind::Speed:
-        return AttackSpeedIconPicture();
-    case PowerKind::Range:
-        return AttackRangeIconPicture();
-    case PowerKind::Duration:
-    {
-        static const PictureRef picture = FigureIcon(Color::Hex(0x4a78b8),
-                                                     [](Painter& p, Color ink)
-                                                     {
-                                                         p.StrokeCircle({28, 28}, 15, 4, ink);
-                                                         p.Line({28, 28}, {28, 17}, 4, ink);
-                                                         p.Line({28, 28}, {36, 31}, 4, ink);
-                                                     });
-        return picture;
-    }
-    case PowerKind::Chance:
-    {
-        static const PictureRef picture =
-            FigureIcon(Color::Hex(0x3c9a78),
-                       [](Painter& p, Color ink)
-                       {
-                           p.FillPolygon(Emblem::Diamond({28, 28}, {28, 32}), ink);
-                           p.FillCircle({28, 28}, 4.5f, Color::Hex(0x3c9a78));
-                       });
-        return picture;
-    }
-    case PowerKind::Status:
-        break;
-    }
-    static const PictureRef star = FigureIcon(Color::Hex(0xa04fb8),
-                                              [](Painter& p, Color ink) {
-                                                  p.FillPolygon(Emblem::Star({28, 29}, 17, 7, 5), ink);
-                                              });
-    return star;
 }
 
 PictureRef SkillBackPicture(UnitGrades grade)

@@ -3,7 +3,6 @@
 // overlay, the element badges, the deck's marks, the coin and the empty deck place. Every picture
 // is made once, at twice its reference size so that it stays sharp in a large window.
 
-#include "growth/power_art.h"
 #include "platform/bitmap.h"
 #include "platform/math.h"
 #include "units/character_base.h"
@@ -32,21 +31,6 @@ PictureRef EmptyDeckSlotPicture();
 // A rounded strip lit from above with a rim, for rows and sections.
 PictureRef StripPicture(Vec2 size);
 
-// The information panel's figure icons, each its own shape on a disc: a sword (damage), a target
-// (range), a bolt (attack speed) and a zigzag arrow (bounces); for each status effect (slow, burn,
-// poison, bleed, in that order) an hourglass (how long) and the effect's glyph (how strong), on
-// the effect's colour.
-PictureRef DamageIconPicture();
-PictureRef AttackRangeIconPicture();
-PictureRef AttackSpeedIconPicture();
-PictureRef BounceIconPicture();
-inline constexpr int kEffectCount = 4;
-PictureRef DurationIconPicture(int effect);
-PictureRef IntensityIconPicture(int effect);
-// A skill's icon by what the power does: the damage's sword, the attack speed's bolt and the range's
-// target as the figure rows show them, a clock for a longer effect, a diamond for a chance and a
-// star for a new status.
-PictureRef SkillIconPicture(PowerKind kind);
 // A skill tile's back: the grade's colours, or slate while the skill is locked.
 PictureRef SkillBackPicture(UnitGrades grade);
 PictureRef LockedSkillBackPicture();

@@ -2,10 +2,9 @@
 
 #include "battle/pause_manager.h"
 #include "core/palette.h"
-#include "core/power_types.h"
 #include "core/sound_manager.h"
 #include "core/wallet.h"
-#include "growth/power_art.h"
+#include "growth/skill_art.h"
 #include "lobby/collection_art.h"
 #include "lobby/collection_icon.h"
 #include "platform/assets.h"
@@ -387,12 +386,7 @@ void InformationPanel::PopulateUnitSkillObject()
         tile->SetSkillLevel(skill.level);
         const std::optional<UnitGrades> grade = SkillGrade(skill.grade);
         tile->skillBackground->picture = open && grade ? SkillBackPicture(*grade) : LockedSkillBackPicture();
-        // What the power does; a skill whose type is no power keeps the family's skill picture.
-        if (const std::optional<PowerTypes> type = ParsePowerType(skill.type))
-            tile->skillIcon->picture = SkillIconPicture(FamilyPowerKind(*type));
-        else if (auto icons = family.UnitSkillDict.find(skill.level);
-                 icons != family.UnitSkillDict.end() && !icons->second.empty())
-            tile->skillIcon->picture = open ? icons->second.begin()->first : icons->second.begin()->second;
+        tile->skillIcon->picture = SkillIconPicture(skill.type);
         tile->skillIcon->color = open ? Color::White() : Color::Hex(0x6a7380, 0.8f);
         if (!open)
             MakeImage("SkillLock", tile, {-14, 14}, {17, 17}, PadlockBadgePicture());

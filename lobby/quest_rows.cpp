@@ -108,9 +108,10 @@ QuestAssemble::QuestAssemble(const QuestData& data) : Panel("Quest_" + data.ques
     receiveBtn = MakeButton("QuestReceive_" + data.questKey, "", this, kButtonAt, kButtonSize, kReceiveColor);
     receiveBtnText = &receiveBtn->SetLabel("", kButtonStyle);
     shuffleBtn = MakeButton("QuestShuffle_" + data.questKey, "", this, kButtonAt, kButtonSize, kShuffleColor);
-    MakeImage("QuestShuffleIcon", shuffleBtn, {-30, 0}, {30, 30}, LobbyIconPicture(LobbyIcon::Play));
-    MakeText("QuestShuffleText", "Change", shuffleBtn, {16, 0}, {70, 30},
-             {.pixelSize = 17, .outlineWidth = 2, .outlineColor = kPanelInk});
+    // The icon at the button's left edge leaves the word room to breathe.
+    MakeImage("QuestShuffleIcon", shuffleBtn, {-36, 0}, {24, 24}, LobbyIconPicture(LobbyIcon::Play));
+    MakeText("QuestShuffleText", "Change", shuffleBtn, {14, 0}, {70, 30},
+             {.pixelSize = 16, .outlineWidth = 2, .outlineColor = kPanelInk});
     InitializeFromData(data);
 }
 

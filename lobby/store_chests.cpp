@@ -172,7 +172,10 @@ void TreasureChest::UpdateButtonState()
         adsBtn[g]->interactable = enabled;
         if (adsText[g]->text != label)
             adsText[g]->text = label;
-        gemBtnText[g]->color = gems >= grade.gemPrice ? Color::White() : kShort;
+        const bool enough = gems >= grade.gemPrice;
+        gemBtnText[g]->color = enough ? Color::White() : kShort;
+        // Red on the green button reads only inside a wide dark rim.
+        gemBtnText[g]->style.outlineWidth = enough ? 2 : 4;
     }
 }
 

@@ -75,8 +75,6 @@ bool IsStarter(UnitGroups group)
            group == UnitGroups::Skeleton;
 }
 
-constexpr int kFirstSkillLevel = 1;
-constexpr int kLastSkillLevel = 13;
 } // namespace
 
 CharacterBase::CharacterBase(std::string name_) : GameObject(std::move(name_)) {}
@@ -142,14 +140,6 @@ void CharacterBase::Initialize()
     unitPieceLevel =
         ReadRangedInt(store, Key(unitGroup, LevelKey), StartingPieceLevel(UnitGrade), SaveKeys::LevelRange);
     UnitPieceCount = store.GetInt(Key(unitGroup, PieceKey), 0);
-
-    if (unitGroup == UnitGroups::None)
-        return;
-    // Stand-ins until the skill icons are drawn: the portrait of that collection level shown
-    // unlocked, the plain picture locked.
-    UnitSkillDict.clear();
-    for (int level = kFirstSkillLevel; level <= kLastSkillLevel; level += 2)
-        UnitSkillDict[level] = {{GetSpriteForLevel(level), GetBasicSprite()}};
 }
 
 void CharacterBase::LevelUp()

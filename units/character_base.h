@@ -51,8 +51,6 @@ public:
     UnitAtkTypes UnitAtkType = UnitAtkTypes::None;
     UnitProperties UnitProperty = UnitProperties::None;
     UnitEffects UnitEffect = UnitEffects::None;
-    // Skill icons by the collection level that unlocks them: unlocked picture -> locked picture.
-    std::map<int, std::map<PictureRef, PictureRef>> UnitSkillDict;
 
     int baseDamage = 0;
     float dotDamage = 0;

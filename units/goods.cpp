@@ -100,9 +100,14 @@ GoodsItem* MakeGoodsItem(const std::string& name, GameObject* parent, Vec2 at, f
     item->SetParent(parent);
     item->localPosition = {at.x, at.y, 0};
     item->size = {width, height};
-    item->color = GoodsFrameColor(grade);
-    item->cornerRadius = width * 0.14f;
     item->amount = amount;
+
+    // The frame has a button's look, never pressed.
+    Button* frame = MakeButton(name + "Frame", "", item, {}, item->size, GoodsFrameColor(grade));
+    frame->interactable = false;
+    frame->disabledTint = Color::White();
+    frame->raycastTarget = false;
+    frame->cornerRadius = width * 0.14f;
 
     // A darker well behind the picture, so that a piece's own frame stands apart from the item's.
     auto* well = MakeImage(name + "Well", item, {0, height * 0.1f}, {width * 0.84f, width * 0.84f});

@@ -26,11 +26,12 @@ PictureRef GoodsPicture(GoodsKind kind);
 // A goods item's frame: slate for currencies, the grade's green, blue or purple for unit pieces.
 Color GoodsFrameColor(std::optional<UnitGrades> grade);
 
-// A goods item: a rounded frame in its colour, the picture and the amount under it.
-class GoodsItem : public Panel
+// A goods item: a rounded frame in its colour, the picture and the amount under it. It is part of
+// the panel that shows it, not a panel of its own.
+class GoodsItem : public Widget
 {
 public:
-    explicit GoodsItem(std::string itemName) : Panel(std::move(itemName)) {}
+    explicit GoodsItem(std::string itemName) : Widget(std::move(itemName)) {}
 
     int amount = 0; // what the amount shows once its count-up ends
     Image* picture = nullptr;

@@ -40,7 +40,7 @@ TEST_F(ClearRewardScenario, AStagePlayedToItsEndShowsItsSumsAndPaidThem)
     {
         const std::string name = family["name"];
         EXPECT_EQ(d["store"][name + "Piece"], family["pieces"]) << name << " credited";
-        EXPECT_TRUE(Has(d["panels"], "PieceItem_" + name)) << name << " shown";
+        EXPECT_FALSE(Has(d["panels"], "PieceItem_" + name)) << name << ": a goods item is no panel";
     }
     EXPECT_TRUE(Has(d["buttons"], "ContinueButton"));
     // The stage clear panel: the banner, the wave, the coins and each family's pieces, the damage

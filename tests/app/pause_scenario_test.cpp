@@ -1,6 +1,7 @@
 // Scenario tests of the pause panel and the lobby's settings panel through `tilekeep sim`: the
 // stopped clock, Continue, Home, the music and sound switches, and how both panels look.
 
+#include "core/family_powers.h"
 #include "tests/app/scenario.h"
 
 #include <cstdlib>
@@ -163,11 +164,14 @@ protected:
         assets = dir / "assets";
         fs::copy(fs::path(TILEKEEP_SOURCE_ASSETS), assets, fs::copy_options::recursive);
         std::string table = "Family,Level,Code,Type,Grade,Note,EngDesc,PopupDesc,Values\n";
+        // Each family's own powers, so that the icons show what they do.
         int code = 1;
-        for (const char* family : {"Ogre", "Orc", "Fishman", "Skeleton"})
-            for (int level = 1; level <= 13; level += 2)
-                table += std::string(family) + "," + std::to_string(level) + "," + std::to_string(code++) +
-                         ",Power,G,-,Power,Stronger attacks,5\n";
+        for (const FamilyPower& power : FamilyPowers())
+            if (power.family == UnitGroups::Ogre || power.family == UnitGroups::Orc ||
+                power.family == UnitGroups::Fishman || power.family == UnitGroups::Skeleton)
+                table += std::string(UnitGroupName(power.family)) + "," + std::to_string(power.levelKey) +
+                         "," + std::to_string(code++) + "," + std::string(PowerTypeName(power.type)) +
+                         ",G,-,Power,Stronger attacks,5\n";
         std::ofstream(assets / "tables" / "SkillData.csv") << table;
         setenv("TILEKEEP_ASSETS", assets.c_str(), 1);
     }
@@ -181,8 +185,10 @@ protected:
 TEST_F(PanelGolden, ThePausePanel)
 {
     const fs::path shot = dir / "pause.png";
+    // Two skills switched on in this battle, lit among the dimmed ones.
     RunResult r = Run("set Ogrelevel int 14\nset Orclevel int 7\nset Fishmanlevel int 3\n" +
-                          Setup(QuietBoard()) + kOpenPause + "screenshot " + shot.string() + "\n",
+                          Setup(QuietBoard()) + "grant OgreRangeIncrease\ngrant OrcSwordScaleIncrease\n" +
+                          kOpenPause + "screenshot " + shot.string() + "\n",
                       "--seed 5");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ExpectMatchesGolden(shot, "pause_panel");

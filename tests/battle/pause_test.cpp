@@ -11,6 +11,7 @@
 #include "core/sound_switches.h"
 #include "growth/enforce_powers.h"
 #include "growth/power_art.h"
+#include "growth/skill_art.h"
 #include "lobby/select_scene.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -38,14 +39,14 @@ namespace fs = std::filesystem;
 // Two Ogre skills per level 1 to 13 would crowd the grid; one each, in a shuffled order, with the
 // three kinds of line end.
 const char* kSkillTable = "Family,Level,Code,Type,Grade,Note,EngDesc,PopupDesc,Values\r\n"
-                          "Ogre,11,6,OgreE,P,-,Eleven,Club eleven,5\n"
-                          "Ogre,1,1,OgreA,G,-,One,Club one,5\r"
-                          "Ogre,13,7,OgreF,P,-,Thirteen,Club thirteen,5\r\n"
-                          "Ogre,5,3,OgreC,B,-,Five,Club five||second line,5\n"
-                          "Ogre,3,2,OgreB,G,-,Three,Club three,5\n"
-                          "Ogre,9,5,OgreD,B,-,Nine,Club nine,5\n"
-                          "Ogre,7,4,OgreG,G,-,Seven,Club seven,5\n"
-                          "Orc,1,8,OrcA,G,-,One,Blade one,5\n";
+                          "Ogre,11,6,OgreAttackSpeedBoost,P,-,Eleven,Club eleven,5\n"
+                          "Ogre,1,1,OgreThirdAttackDamageBoost,G,-,One,Club one,5\r"
+                          "Ogre,13,7,OgreKnockBackChance,P,-,Thirteen,Club thirteen,5\r\n"
+                          "Ogre,5,3,OgreRangeIncrease,B,-,Five,Club five||second line,5\n"
+                          "Ogre,3,2,OgreStatusAilmentSlowEffect,G,-,Three,Club three,5\n"
+                          "Ogre,9,5,OgreStatusAilmentDamageBoost,B,-,Nine,Club nine,5\n"
+                          "Ogre,7,4,OgreAttackPowerBoost,G,-,Seven,Club seven,5\n"
+                          "Orc,1,8,OrcSwordScaleIncrease,G,-,One,Blade one,5\n";
 
 // A copy of the stage table beside the small skill table, in a folder of the test's own.
 fs::path SkillAssets()
@@ -267,6 +268,35 @@ TEST_F(PauseTest, EachFamilyShowsTheSkillsItsCollectionLevelUnlocked)
     EXPECT_EQ(tile->skillBackground->picture, pause->gradeBack[3]);
     EXPECT_EQ(pause->unitSkillGrid[1]->Children().size(), 1u) << "the Orc has one skill in the table";
     EXPECT_TRUE(pause->unitSkillGrid[2]->Children().empty());
+}
+
+TEST_F(PauseTest, ASkillShowsWhatItsPowerDoesLitOnlyWhenThisBattleTookIt)
+{
+    Prefs().SetInt("Ogrelevel", 9);
+    Build();
+    ASSERT_TRUE(EnforceManager::Instance().TakeFamilyPower(PowerTypes::OgreRangeIncrease));
+    Open();
+    const Color dimmed = Color::Hex(0xa8b0ba, 0.85f);
+    struct Case
+    {
+        int level;
+        PictureRef icon;
+        bool on;
+        int back;
+    } const cases[] = {
+        {1, DamageIconPicture(), false, 3},
+        {3, SkillIconPicture(PowerKind::Status), false, 3},
+        {5, AttackRangeIconPicture(), true, 1},
+        {9, DamageIconPicture(), false, 3},
+    };
+    for (const Case& c : cases)
+    {
+        auto* tile = Find<UnitSkillObject>("OgreSkill" + std::to_string(c.level));
+        ASSERT_TRUE(tile) << c.level;
+        EXPECT_EQ(tile->skillIcon->picture, c.icon) << c.level;
+        EXPECT_EQ(tile->skillIcon->color, c.on ? Color::White() : dimmed) << c.level;
+        EXPECT_EQ(tile->skillBackground->picture, pause->gradeBack[c.back]) << c.level;
+    }
 }
 
 TEST_F(PauseTest, ATapOnASkillTileTogglesTheDescriptionOnItsSide)

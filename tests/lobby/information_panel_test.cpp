@@ -7,6 +7,7 @@
 #include "enemies/enemy_base.h"
 #include "fight/atk_manager.h"
 #include "fight/weapon_base.h"
+#include "growth/skill_art.h"
 #include "lobby/collection_art.h"
 #include "lobby/collection_icon.h"
 #include "lobby/hold_character_list.h"
@@ -318,6 +319,15 @@ TEST_F(InformationPanelTest, SkillsGoByLevelAndOpenAtTheirLevel)
         {13, {true, true, true, true, true, true, true}},
         {14, {true, true, true, true, true, true, true}},
     };
+    // The Ogre's powers: the third attack's damage, the slow as a new status, the range, the attack
+    // power, the damage on an ailing enemy, the attack speed, the knock-back's chance.
+    const PictureRef kIcons[] = {DamageIconPicture(),
+                                 SkillIconPicture(PowerKind::Status),
+                                 AttackRangeIconPicture(),
+                                 DamageIconPicture(),
+                                 DamageIconPicture(),
+                                 AttackSpeedIconPicture(),
+                                 SkillIconPicture(PowerKind::Chance)};
     for (const SkillCase& c : cases)
     {
         auto* panel = Instantiate<InformationPanel>(*Family(UnitGroups::Ogre, c.level));
@@ -334,6 +344,7 @@ TEST_F(InformationPanelTest, SkillsGoByLevelAndOpenAtTheirLevel)
             const UnitGrades grade = i < 2 ? UnitGrades::G : i < 5 ? UnitGrades::B : UnitGrades::P;
             EXPECT_EQ(skills[i].tile->skillBackground->picture,
                       c.open[i] ? SkillBackPicture(grade) : LockedSkillBackPicture());
+            EXPECT_EQ(skills[i].tile->skillIcon->picture, kIcons[i]) << "what the power does, open or not";
         }
         Destroy(panel);
         Frames(1);

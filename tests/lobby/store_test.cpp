@@ -5,6 +5,7 @@
 #include "lobby/store_menu.h"
 
 #include "core/ads_manager.h"
+#include "core/palette.h"
 #include "core/save_keys.h"
 #include "core/wallet.h"
 #include "lobby/chest_check.h"
@@ -167,6 +168,29 @@ TEST_F(StoreTest, AGemChestCostsItsPriceWhateverItsButtonSays)
             ASSERT_TRUE(GameUi().PressButton("ChestErrorCloseButton"));
             Menu().chestCheck->CloseChestCheck();
             Frames(30);
+        }
+    }
+}
+
+TEST_F(StoreTest, APriceTheGemsCannotPayTurnsRedInsideAWideDarkRim)
+{
+    Open();
+    struct Case
+    {
+        int gems;
+        bool enough[TreasureChest::kGrades];
+    };
+    for (const Case& c :
+         {Case{0, {false, false, false}}, Case{450, {true, true, false}}, Case{900, {true, true, true}}})
+    {
+        Wallet::SetGems(c.gems);
+        Menu().treasureChest->UpdateButtonState();
+        for (int g = 0; g < TreasureChest::kGrades; ++g)
+        {
+            const Text& price = *Menu().treasureChest->gemBtnText[g];
+            EXPECT_EQ(price.color, c.enough[g] ? Color::White() : Color(1, 0, 0, 1)) << c.gems << " " << g;
+            EXPECT_EQ(price.style.outlineWidth, c.enough[g] ? 2 : 4) << c.gems << " " << g;
+            EXPECT_EQ(price.style.outlineColor, kPanelInk) << c.gems << " " << g;
         }
     }
 }

@@ -417,19 +417,6 @@ TEST_F(UnitTest, UnitLevelUpPaysAndStoresTheNewLevel)
     EXPECT_FALSE(run.IsRunning());
 }
 
-TEST_F(UnitTest, SkillIconsAreKeyedByTheUnlockingCollectionLevel)
-{
-    CharacterBase* ogre = MakeFamilyUnit(UnitGroups::Ogre);
-    std::vector<int> keys;
-    for (const auto& [level, icons] : ogre->UnitSkillDict)
-    {
-        keys.push_back(level);
-        EXPECT_EQ(icons.size(), 1u);
-    }
-    EXPECT_EQ(keys, (std::vector<int>{1, 3, 5, 7, 9, 11, 13}));
-    EXPECT_TRUE(MakeFamilyUnit(UnitGroups::None)->UnitSkillDict.empty());
-}
-
 TEST_F(UnitTest, PortraitsFollowTheCollectionLevel)
 {
     struct Case
