@@ -124,9 +124,10 @@ void MainPanel::BuildStartButtons()
     startBtn->onClick.AddListener([this] { StartGame(); });
 
     startAdsBtn = MakeButton("AdsStartButton", "", this, {0, -318}, {330, 72}, Color::Hex(0x3f7fcf));
-    MakeImage("AdsStartIcon", startAdsBtn, {-118, 0}, {40, 40}, LobbyIconPicture(LobbyIcon::Play));
-    MakeText("AdsStartText", "Start +" + std::to_string(kAdsStartMoves) + " Moves", startAdsBtn, {20, 0},
-             {240, 44}, {.pixelSize = 28, .outlineWidth = 2, .outlineColor = kPanelInk});
+    // The play mark at the left edge, the words clear of it.
+    MakeImage("AdsStartIcon", startAdsBtn, {-134, 0}, {36, 36}, LobbyIconPicture(LobbyIcon::Play));
+    MakeText("AdsStartText", "Start +" + std::to_string(kAdsStartMoves) + " Moves", startAdsBtn, {22, 0},
+             {250, 44}, {.pixelSize = 26, .outlineWidth = 2, .outlineColor = kPanelInk});
     startAdsBtn->onClick.AddListener([this] { AdsStart(); });
 }
 
