@@ -88,7 +88,9 @@ Routine AtkManager::AtkMotion(CharacterBase* unit)
     while (battle.IsBattle())
     {
         co_await battle.WaitForPanels();
-        enemyList = unit->DetectEnemies();
+        const std::vector<GameObject*>& detected = unit->DetectEnemies();
+        enemyList.reserve(detected.capacity()); // a copy would take only the size of each new high
+        enemyList = detected;
         const bool found = !enemyList.empty();
         SetDrawingOrder(*unit, found);
         if (!found)

@@ -6,35 +6,53 @@
 #include "platform/time.h"
 
 #include <algorithm>
-#include <string>
-#include <unordered_map>
+#include <array>
+#include <charconv>
+#include <string_view>
 
 namespace
 {
 constexpr int kSortingOrder = 60; // over enemies, their bars and the ice
 constexpr float kPixelsPerUnit = 120.0f;
 constexpr Vec3 kRise{0, 0.2f, 0};
-constexpr size_t kMaxCachedNumbers = 1024;
 
 constexpr Color kBleedColor{0.82f, 0.089f, 0.089f, 1};
 constexpr Color kPoisonColor{0.0264f, 0.8018f, 0.1808f, 1};
 constexpr Color kBurnColor{1, 0, 0, 1};
 
-// White digits with a dark outline, tinted per hit; a battle repeats few distinct numbers, and the
-// cache is simply emptied when it grows past its bound (pictures in use stay alive).
-PictureRef NumberPicture(int damage)
+// White characters with a dark outline, tinted per hit, each made once for the run.
+struct Glyph
 {
-    static std::unordered_map<int, PictureRef> cache;
-    if (auto it = cache.find(damage); it != cache.end())
-        return it->second;
-    if (cache.size() >= kMaxCachedNumbers)
-        cache.clear();
-    const TextStyle style{
-        .pixelSize = 40, .bold = true, .outlineWidth = 3, .outlineColor = Color::Hex(0x1a0f0f)};
-    Bitmap bitmap = RenderText(std::to_string(damage), style);
-    PictureRef picture = bitmap.Empty() ? nullptr : MakePicture(std::move(bitmap), kPixelsPerUnit);
-    cache.emplace(damage, picture);
-    return picture;
+    PictureRef picture;
+    float advance = 0; // pixels to the next character's left edge
+    float width = 0;   // pixels, with the outline on both sides
+};
+
+constexpr std::string_view kGlyphChars = "0123456789-";
+constexpr float kOutlineWidth = 3;
+
+const Glyph& GlyphFor(char c)
+{
+    static const std::array<Glyph, kGlyphChars.size()> glyphs = []
+    {
+        const TextStyle style{.pixelSize = 40,
+                              .bold = true,
+                              .outlineWidth = kOutlineWidth,
+                              .outlineColor = Color::Hex(0x1a0f0f)};
+        std::array<Glyph, kGlyphChars.size()> made;
+        for (size_t i = 0; i < kGlyphChars.size(); ++i)
+        {
+            const std::string_view text = kGlyphChars.substr(i, 1);
+            Bitmap bitmap = RenderText(text, style);
+            Glyph& glyph = made[i];
+            glyph.width = static_cast<float>(bitmap.Width());
+            // The outlines of neighbours overlap as they do in a line drawn whole.
+            glyph.advance = glyph.width - 2 * kOutlineWidth;
+            glyph.picture = bitmap.Empty() ? nullptr : MakePicture(std::move(bitmap), kPixelsPerUnit);
+        }
+        return made;
+    }();
+    return glyphs[kGlyphChars.find(c)];
 }
 
 Color StateColor(const EnemyBase& enemy)
@@ -62,13 +80,44 @@ struct Hold
 
 DamageNumber::DamageNumber() : GameObject("DamageText")
 {
-    AddSprite().sortingOrder = kSortingOrder;
+    for (GameObject*& glyph : _glyphs)
+    {
+        glyph = Instantiate<GameObject>("DamageGlyph");
+        glyph->AddSprite().sortingOrder = kSortingOrder;
+        glyph->SetParent(this);
+    }
+}
+
+void DamageNumber::Show(int value, Color color)
+{
+    std::array<char, kMaxGlyphs> text;
+    const char* end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    const size_t count = static_cast<size_t>(end - text.data());
+    float width = 2 * kOutlineWidth;
+    for (size_t i = 0; i < count; ++i)
+        width += GlyphFor(text[i]).advance;
+    // Centred as the whole line would be: each glyph's centre from its left edge in the line.
+    float left = -width / 2;
+    for (size_t i = 0; i < _glyphs.size(); ++i)
+    {
+        GameObject& object = *_glyphs[i];
+        object.SetActive(i < count);
+        if (i >= count)
+            continue;
+        const Glyph& glyph = GlyphFor(text[i]);
+        Sprite& sprite = *object.sprite();
+        sprite.picture = glyph.picture;
+        sprite.color = color;
+        object.localPosition = {(left + glyph.width / 2) / kPixelsPerUnit, 0, 0};
+        left += glyph.advance;
+    }
 }
 
 DamagePopup::DamagePopup() : GameObject("DamagePopup")
 {
     if (_pooling)
         return;
+    GlyphFor('0'); // the pictures are made with the scene, not on the first hit
     _damagePopupList.reserve(kPoolSize);
     for (int i = 0; i < kPoolSize; ++i)
     {
@@ -116,9 +165,7 @@ Routine DamagePopup::DamageTextPopup(EnemyBase* enemyBase, int damage)
     popup->shownOver = enemyBase;
     Hold hold{*popup};
     popup->SetActive(true);
-    Sprite& sprite = *popup->sprite();
-    sprite.picture = NumberPicture(damage);
-    sprite.color = StateColor(*enemyBase);
+    popup->Show(damage, StateColor(*enemyBase));
     popup->SetPosition(start);
 
     float t = 0;

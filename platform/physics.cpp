@@ -82,6 +82,14 @@ struct ContactPair
     }
 };
 
+// Room for one entry per collider. The colliders are made with the scene and its pools, so the lists
+// sized by them grow while it loads and no longer in the battle.
+template <class T> void RoomForEach(std::vector<T>& list, std::size_t colliders)
+{
+    if (list.capacity() < colliders)
+        list.reserve(std::max(colliders, 2 * list.capacity()));
+}
+
 // Contacts begin and end every frame: their tree nodes are recycled.
 using ContactSet = std::set<ContactPair, std::less<ContactPair>, RecyclingAllocator<ContactPair>>;
 
@@ -528,6 +536,7 @@ void Physics::World::Overlapping(const b2Shape& shape, const b2Transform& xf, ui
     Candidates found(mask, candidates);
     world.QueryAABB(&found, bounds);
     hits.clear();
+    RoomForEach(hits, colliders.size()); // the caller's list, kept between queries
     for (b2Fixture* f : candidates)
     {
         const b2Transform& fxf = f->GetBody()->GetTransform();
@@ -762,7 +771,16 @@ Collider& Physics::Attach(GameObject& owner, std::unique_ptr<Collider> collider)
     c._native->order = _world->added++;
     c._native->layer = owner.layer;
     c.SetMass(c._mass);
-    _world->colliders.push_back(&c);
+    World& w = *_world;
+    w.colliders.push_back(&c);
+    // A query finds, and a sync lists, each collider at most once. The contact changes of a frame
+    // have no such bound: one per collider is room enough for a battle's, and past it the lists
+    // keep what they grew to.
+    for (auto* list : {&w.shown, &w.changed, &w.pointHits})
+        RoomForEach(*list, w.colliders.size());
+    RoomForEach(w.candidates, w.colliders.size());
+    RoomForEach(w.pending, w.colliders.size());
+    RoomForEach(w.delivering, w.colliders.size());
     owner.SetCollider(std::move(collider));
     _world->Sync(c);
     _world->MarkChanged(c);

@@ -258,7 +258,10 @@ const std::vector<GameObject*>& FamilyUnit::DetectEnemies()
         Physics2D().OverlapCircleAll(area.center, area.size.x, _hits, enemies);
     else
         Physics2D().OverlapBoxAll(area.center, area.size, 0, _hits, enemies);
+    // Room for all the query could find, so neither list grows when more enemies come near.
     _detected.clear();
+    _detected.reserve(_hits.capacity());
+    DetectedEnemies.reserve(_hits.capacity());
     for (Collider* hit : _hits)
     {
         GameObject& obj = hit->Owner();

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -58,13 +60,19 @@ void ExpectNear(Vec3 actual, Vec3 expected, const char* what = "")
     EXPECT_EQ(actual.z, expected.z) << what;
 }
 
+// The shown ones of a list of objects, in its order.
+template <class List> std::vector<typename List::value_type> ShownIn(const List& list)
+{
+    std::vector<typename List::value_type> shown;
+    for (auto* object : list)
+        if (object->ActiveSelf())
+            shown.push_back(object);
+    return shown;
+}
+
 std::vector<DamageNumber*> Shown(const DamagePopup& popups)
 {
-    std::vector<DamageNumber*> shown;
-    for (DamageNumber* p : popups.Popups())
-        if (p->ActiveSelf())
-            shown.push_back(p);
-    return shown;
+    return ShownIn(popups.Popups());
 }
 
 TEST(UnitDpsTranslate, FormatsWholeNumbersHalfUp)
@@ -117,8 +125,13 @@ TEST_F(FeedbackTest, PopupRisesOverTheEnemyInItsStateColourThenHides)
         ASSERT_EQ(shown.size(), 1u) << c.what;
         DamageNumber* popup = shown[0];
         ExpectNear(popup->Position(), {2, 5.5f, 0}, c.what);
-        EXPECT_EQ(popup->sprite()->color, c.color) << c.what;
-        EXPECT_TRUE(popup->sprite()->picture) << c.what;
+        const std::vector<GameObject*> glyphs = ShownIn(popup->Glyphs());
+        ASSERT_EQ(glyphs.size(), 2u) << c.what; // "42"
+        for (const GameObject* glyph : glyphs)
+        {
+            EXPECT_EQ(glyph->sprite()->color, c.color) << c.what;
+            EXPECT_TRUE(glyph->sprite()->picture) << c.what;
+        }
 
         Frames(61); // a second of game time: risen by 0.2
         EXPECT_NEAR(popup->Position().y, 5.7f, 1e-4f) << c.what;
@@ -127,6 +140,38 @@ TEST_F(FeedbackTest, PopupRisesOverTheEnemyInItsStateColourThenHides)
         EXPECT_FALSE(popup->ActiveSelf()) << c.what;
         EXPECT_TRUE(popup->IsFree()) << c.what;
     }
+}
+
+TEST_F(FeedbackTest, NewValuesReuseTheCharacterPicturesLaidOutCentred)
+{
+    auto* number = Instantiate<DamageNumber>();
+    std::map<char, const Picture*> pictureOf;
+    std::vector<int> values{-7, 2147483647, -2147483647 - 1};
+    for (int value = 1; value <= 20000; value += 7)
+        values.push_back(value);
+    for (int value : values)
+    {
+        number->Show(value, Color::White());
+        const std::string text = std::to_string(value);
+        const std::vector<GameObject*> glyphs = ShownIn(number->Glyphs());
+        ASSERT_EQ(glyphs.size(), text.size()) << value;
+        for (size_t i = 0; i < glyphs.size(); ++i)
+        {
+            const Picture* picture = glyphs[i]->sprite()->picture.get();
+            ASSERT_TRUE(picture) << value;
+            const auto known = pictureOf.emplace(text[i], picture);
+            EXPECT_EQ(known.first->second, picture) << "a new picture for '" << text[i] << "' in " << value;
+            if (i > 0)
+            {
+                EXPECT_GT(glyphs[i]->localPosition.x, glyphs[i - 1]->localPosition.x) << value;
+            }
+        }
+        // The line's outer edges are as far left of the number's centre as right of it.
+        const float left = glyphs.front()->localPosition.x - glyphs.front()->sprite()->picture->Size().x / 2;
+        const float right = glyphs.back()->localPosition.x + glyphs.back()->sprite()->picture->Size().x / 2;
+        EXPECT_NEAR(left, -right, 1e-5f) << value;
+    }
+    EXPECT_EQ(pictureOf.size(), 11u) << "ten digits and the minus sign";
 }
 
 TEST_F(FeedbackTest, BossPopupStartsHigherAndLargerAndTheNextNormalOneIsNormalSize)
