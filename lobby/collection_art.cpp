@@ -160,22 +160,6 @@ PictureRef LevelUpBadgePicture()
     return picture;
 }
 
-PictureRef CoinPicture()
-{
-    static const PictureRef picture = []
-    {
-        Bitmap bmp = Canvas({30, 30});
-        Painter p(bmp);
-        p.FillCircle({30, 30}, 28, kPanelInk);
-        p.FillCircle({30, 30}, 25,
-                     Paint::Linear({0, 6}, {0, 54}, Color::Hex(0xffe27a), Color::Hex(0xd08a1c)));
-        p.StrokeCircle({30, 30}, 17, 3, Color::Hex(0xb0700f));
-        p.FillRoundRect({26, 19, 8, 22}, 3, Color::Hex(0xfff3c0));
-        return Finished(std::move(bmp));
-    }();
-    return picture;
-}
-
 PictureRef SwapRingPicture()
 {
     static const PictureRef picture = []

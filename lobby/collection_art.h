@@ -23,7 +23,6 @@ PictureRef PropertyBadgePicture(UnitProperties property);
 PictureRef DeployedBadgePicture();
 // A green disc with an arrow up: enough pieces and coins for the next level.
 PictureRef LevelUpBadgePicture();
-PictureRef CoinPicture();
 // A gold ring round a card: the family waiting to swap into the deck.
 PictureRef SwapRingPicture();
 // An empty place of the deck.

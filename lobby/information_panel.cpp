@@ -13,6 +13,7 @@
 #include "platform/routine.h"
 #include "platform/text.h"
 #include "platform/tween.h"
+#include "units/goods.h"
 
 #include <array>
 #include <cmath>
@@ -289,7 +290,8 @@ InformationPanel::InformationPanel(CharacterBase& family) : Panel("InformationPa
     _levelUpCaption =
         MakeText("InfoLevelUpCaption", "LEVEL UP", levelUpBtn, {0, 20}, {300, 22},
                  {.pixelSize = 16, .color = kCream, .outlineWidth = 1.5f, .outlineColor = kPanelInk});
-    _coin = MakeImage("InfoLevelUpCoin", levelUpBtn, {0, -9}, {kCoinSize, kCoinSize}, CoinPicture());
+    _coin = MakeImage("InfoLevelUpCoin", levelUpBtn, {0, -9}, {kCoinSize, kCoinSize},
+                      GoodsPicture(GoodsKind::Coin));
     closeBtn->onClick.AddListener([this] { ClosePanel(); });
 
     CheckForLevelUp();
