@@ -218,7 +218,9 @@ void StageManager::StageClear()
     enforce.addRow = false;
     if (CharacterPool::Instance)
         CharacterPool::Instance->theFirst = false;
-    // The last wave is won too: it is paid before the result panel shows the sums.
+    // The last wave is won too: it counts for the quests and is paid before the result panel shows
+    // the sums.
+    AddToCounter(Prefs(), SaveKeys::VictoryValue, 1);
     PayWave();
     if (ClearRewardManager* rewards = ClearRewardManager::Instance)
         rewards->ClearReward(1);

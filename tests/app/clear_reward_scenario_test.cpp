@@ -36,6 +36,7 @@ TEST_F(ClearRewardScenario, AStagePlayedToItsEndShowsItsSumsAndPaidThem)
     EXPECT_EQ(d["clearReward"]["coins"], kStage1Coins) << "the last wave is paid too";
     EXPECT_EQ(Pieces(d["clearReward"]), kStage1Pieces);
     EXPECT_EQ(d["wallet"]["coins"], kStage1Coins) << "the coins are in the wallet";
+    EXPECT_EQ(d["store"]["VictoryValue"], 10) << "every won wave counts for the quests, the last too";
     for (const json& family : d["clearReward"]["pieces"])
     {
         const std::string name = family["name"];
