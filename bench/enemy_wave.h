@@ -13,7 +13,11 @@
 inline void ClearEnemyWave(EnemyPool& pool)
 {
     for (EnemyBase* enemy : pool.enemyBases)
+    {
+        // What a death or a castle crash would have emptied.
+        enemy->ForgetStatuses();
         enemy->SetActive(false);
+    }
     pool.enemyBases.clear();
     pool.ClearList();
 }

@@ -175,14 +175,7 @@ void EnemyBase::EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* chara
     detectedEnemy->_burnStacks = 0;
 
     detectedEnemy->isDead = false;
-    detectedEnemy->statusList.clear();
-    for (auto member : {&EnemyBase::IsBind, &EnemyBase::IsSlow, &EnemyBase::IsKnockBack, &EnemyBase::IsFreeze,
-                        &EnemyBase::IsStun, &EnemyBase::IsPoison, &EnemyBase::IsBurn, &EnemyBase::IsBleed})
-        (detectedEnemy->*member).clear();
-    for (auto member : {&EnemyBase::AlreadyBind, &EnemyBase::AlreadySlow, &EnemyBase::AlreadyKnockBack,
-                        &EnemyBase::AlreadyFreeze, &EnemyBase::AlreadyStun, &EnemyBase::AlreadyPoison,
-                        &EnemyBase::AlreadyBurn, &EnemyBase::AlreadyBleed})
-        (detectedEnemy->*member).clear();
+    detectedEnemy->ForgetStatuses();
     if (Sprite* s = detectedEnemy->SpriteRenderer())
         s->color = Color::White();
     detectedEnemy->BindStatus(false, characterBase);
@@ -203,6 +196,18 @@ void EnemyBase::EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* chara
     }
     else
         detectedEnemy->SetActive(false);
+}
+
+void EnemyBase::ForgetStatuses()
+{
+    statusList.clear();
+    for (auto member : {&EnemyBase::IsBind, &EnemyBase::IsSlow, &EnemyBase::IsKnockBack, &EnemyBase::IsFreeze,
+                        &EnemyBase::IsStun, &EnemyBase::IsPoison, &EnemyBase::IsBurn, &EnemyBase::IsBleed})
+        (this->*member).clear();
+    for (auto member : {&EnemyBase::AlreadyBind, &EnemyBase::AlreadySlow, &EnemyBase::AlreadyKnockBack,
+                        &EnemyBase::AlreadyFreeze, &EnemyBase::AlreadyStun, &EnemyBase::AlreadyPoison,
+                        &EnemyBase::AlreadyBurn, &EnemyBase::AlreadyBleed})
+        (this->*member).clear();
 }
 
 Routine EnemyBase::UpdateHpSlider()

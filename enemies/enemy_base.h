@@ -113,6 +113,9 @@ public:
     void ReceiveDamage(EnemyBase* detectEnemy, float damage, CharacterBase* atkUnit, KillReasons reason);
     // The clean-up after a death (with the killing unit) or a castle crash (no unit).
     void EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* characterBase);
+    // Empties the status list and every status record, as the clean-up does: a later spawn of this
+    // object starts with none.
+    void ForgetStatuses();
 
     void BindStatus(bool value, CharacterBase* characterBase);
     void SlowStatus(bool value, CharacterBase* characterBase);

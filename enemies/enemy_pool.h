@@ -6,6 +6,7 @@
 #include "platform/instance.h"
 #include "platform/signal.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -57,6 +58,8 @@ public:
     void ReturnToPool(EnemyBase* enemyBase);
     // The start of a wave: every normal enemy is available again.
     void ClearList();
+    // Every enemy object made so far, normal and boss.
+    std::size_t MadeCount() const { return pooledDefaultEnemy.size() + bossList.size(); }
 
 private:
     EnemyBase* Make(EnemyBase::EnemyClasses cls, bool boss);

@@ -146,12 +146,11 @@ Routine DamagePopup::DamageTextPopup(EnemyBase* enemyBase, int damage)
     if (!popup || !enemyBase->ActiveInHierarchy())
         co_return;
 
-    // Only a number still showing this enemy's hit is hidden: the one recorded may have been
-    // freed and handed to another enemy since.
-    if (auto it = _lastPopupByEnemy.find(enemyBase);
-        it != _lastPopupByEnemy.end() && it->second->shownOver == enemyBase)
-        it->second->SetActive(false);
-    _lastPopupByEnemy[enemyBase] = popup;
+    // The number still showing this enemy's last hit makes way for this one. Each hit hides the one
+    // before, so at most one is shown over an enemy.
+    for (DamageNumber* shown : _damagePopupList)
+        if (shown->shownOver == enemyBase && shown->ActiveSelf())
+            shown->SetActive(false);
 
     const bool boss = enemyBase->EnemyType == EnemyBase::EnemyTypes::Boss;
     Vec3 start = enemyBase->Position() + Vec3{0, boss ? 1.7f : 0.5f, 0};

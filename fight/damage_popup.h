@@ -7,7 +7,6 @@
 #include "platform/routine.h"
 
 #include <array>
-#include <map>
 #include <vector>
 
 class EnemyBase;
@@ -53,5 +52,4 @@ private:
     bool _pooling = false;
     DamageNumber* _damagePopup = nullptr;
     std::vector<DamageNumber*> _damagePopupList;
-    std::map<EnemyBase*, DamageNumber*> _lastPopupByEnemy;
 };

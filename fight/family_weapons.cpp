@@ -1,6 +1,7 @@
 #include "fight/family_weapons.h"
 
 #include "core/enforce_manager.h"
+#include "enemies/enemy_pool.h"
 #include "fight/weapon_art.h"
 #include "platform/physics.h"
 #include "platform/render.h"
@@ -245,6 +246,8 @@ Routine BeholderWeapon::Flight(int shot)
     }
 }
 
+std::vector<Collider*> BeholderWeapon::s_bounceHits;
+
 GameObject* BeholderWeapon::NearestCandidate()
 {
     // The first of the nearest, in the order found.
@@ -266,8 +269,8 @@ GameObject* BeholderWeapon::NearestCandidate()
             consider(enemy);
         return nearest;
     }
-    Physics2D().OverlapCircleAll(here, kBounceSearchRadius, _bounceHits);
-    for (Collider* hit : _bounceHits)
+    Physics2D().OverlapCircleAll(here, kBounceSearchRadius, s_bounceHits);
+    for (Collider* hit : s_bounceHits)
     {
         EnemyBase* enemy = EnemyOf(hit->Owner());
         if (enemy && std::find(HitEnemy.begin(), HitEnemy.end(), enemy) == HitEnemy.end())
@@ -338,6 +341,9 @@ void OrcWeapon::OnTriggerEnter(GameObject& other)
     EnemyBase* enemy = EnemyOf(other);
     if (!enemy || !characterBase || std::find(HitEnemy.begin(), HitEnemy.end(), enemy) != HitEnemy.end())
         return;
+    // A swing may meet every enemy on the field: room for all the pool has made, kept between swings.
+    if (EnemyPool::Instance)
+        HitEnemy.reserve(EnemyPool::Instance->MadeCount());
     HitEnemy.push_back(enemy);
     AtkEffect(enemy, characterBase);
     const float damage = DamageCalculator(Damage, enemy, characterBase);

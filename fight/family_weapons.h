@@ -153,7 +153,9 @@ private:
     // The nearest enemy the shot may turn to (the first found of equally near ones), or null.
     GameObject* NearestCandidate();
 
-    std::vector<Collider*> _bounceHits; // the bounce query's finds, kept to be filled again
+    // The bounce query's finds, kept to be filled again. One list serves every shot: each search is
+    // used up before the next, and a shot made later finds it already grown.
+    static std::vector<Collider*> s_bounceHits;
 
     int _shot = 0;
 };

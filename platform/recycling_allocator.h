@@ -3,6 +3,7 @@
 // to the heap: for node containers whose entries come and go every frame (contacts, an enemy's
 // statuses), so a busy battle allocates nothing once warmed up.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -16,9 +17,9 @@ template <class T> struct RecyclingAllocator
     RecyclingAllocator() = default;
     template <class U> RecyclingAllocator(const RecyclingAllocator<U>&) {}
 
-    // Single elements come from blocks of kBlock, so a container that reaches a new high of entries
-    // reaches the heap once per kBlock of them, not for each.
-    static constexpr std::size_t kBlock = 64;
+    // Single elements come from blocks, the first of kFirstBlock and each as large as all before it,
+    // so containers that reach new highs of entries reach the heap once per doubling, not for each.
+    static constexpr std::size_t kFirstBlock = 64;
 
     T* allocate(std::size_t n)
     {
@@ -27,10 +28,13 @@ template <class T> struct RecyclingAllocator
         std::vector<T*>& free = FreeList();
         if (free.empty())
         {
-            T* block = static_cast<T*>(::operator new(kBlock * sizeof(T)));
+            std::size_t& made = Made();
+            const std::size_t count = std::max(kFirstBlock, made);
+            T* block = static_cast<T*>(::operator new(count * sizeof(T)));
             Blocks().push_back(block);
-            free.reserve(free.size() + kBlock);
-            for (std::size_t i = kBlock; i-- > 0;)
+            made += count;
+            free.reserve(made);
+            for (std::size_t i = count; i-- > 0;)
                 free.push_back(block + i);
         }
         T* p = free.back();
@@ -54,6 +58,11 @@ template <class T> struct RecyclingAllocator
     {
         static auto* blocks = new std::vector<T*>; // kept like the free list
         return *blocks;
+    }
+    static std::size_t& Made()
+    {
+        static std::size_t made = 0; // elements in all blocks
+        return made;
     }
     template <class U> bool operator==(const RecyclingAllocator<U>&) const { return true; }
 };

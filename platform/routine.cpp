@@ -4,6 +4,7 @@
 #include "platform/object.h"
 #include "platform/time.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <exception>
@@ -43,6 +44,7 @@ struct FramePool
         Block* next;
     };
     Block* heads[kClasses] = {};
+    std::size_t made[kClasses] = {}; // frames of each class in all chunks
     std::vector<std::byte*> chunks;
 
     static std::size_t ClassOf(std::size_t size) { return (size + kClass - 1) / kClass; }
@@ -58,14 +60,17 @@ struct FramePool
         heads[c] = b->next;
         return b;
     }
-    // Frames come kGrowth at a time, so a new high of running routines reaches the heap once per
-    // kGrowth of them. The blocks stay listed, reachable to the end.
+    // Frames come in chunks, the first of kFirstChunk and each as large as all before it of that
+    // class, so new highs of running routines reach the heap once per doubling. The chunks stay
+    // listed, reachable to the end.
     void Grow(std::size_t c)
     {
-        static constexpr std::size_t kGrowth = 16;
-        auto* bytes = static_cast<std::byte*>(::operator new(c* kClass* kGrowth));
+        static constexpr std::size_t kFirstChunk = 16;
+        const std::size_t count = std::max(kFirstChunk, made[c]);
+        made[c] += count;
+        auto* bytes = static_cast<std::byte*>(::operator new(c* kClass* count));
         chunks.push_back(bytes);
-        for (std::size_t i = 0; i < kGrowth; ++i)
+        for (std::size_t i = 0; i < count; ++i)
         {
             auto* b = reinterpret_cast<Block*>(bytes + i * c * kClass);
             b->next = heads[c];
@@ -253,11 +258,14 @@ RoutineHandle RoutineRunner::Start(GameObject* owner, Routine routine)
     }
     if (_free.empty())
     {
-        // States come in blocks, so a new high of running routines reaches the heap once per block.
-        constexpr std::size_t kBlock = 32;
-        _blocks.push_back(std::make_unique<RoutineState[]>(kBlock));
-        _free.reserve(_free.size() + kBlock);
-        for (std::size_t i = kBlock; i-- > 0;)
+        // States come in blocks, each as large as all before it, so new highs of running routines
+        // reach the heap once per doubling.
+        constexpr std::size_t kFirstBlock = 32;
+        const std::size_t count = std::max(kFirstBlock, _stateCount);
+        _blocks.push_back(std::make_unique<RoutineState[]>(count));
+        _stateCount += count;
+        _free.reserve(_stateCount);
+        for (std::size_t i = count; i-- > 0;)
             _free.push_back(&_blocks.back()[i]);
     }
     RoutineState* s = _free.back();

@@ -10,6 +10,7 @@
 // outlives the caller's stack.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -158,6 +159,7 @@ private:
     std::vector<RoutineState*> _states; // start order
     std::vector<RoutineState*> _free;
     std::vector<std::unique_ptr<RoutineState[]>> _blocks; // every state, running or free
+    std::size_t _stateCount = 0;                          // states in all blocks
     uint32_t _nextSequence = 1;
     bool _needsCompact = false;
 };

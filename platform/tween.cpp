@@ -179,16 +179,10 @@ struct TweenRunner::State
     uint32_t Make(Kind kind, GameObject* owner, float duration)
     {
         uint32_t index;
-        if (!freeList.empty())
-        {
-            index = freeList.back();
-            freeList.pop_back();
-        }
-        else
-        {
-            index = static_cast<uint32_t>(records.size());
-            records.emplace_back();
-        }
+        if (freeList.empty())
+            MakeRecords();
+        index = freeList.back();
+        freeList.pop_back();
         Record& r = records[index];
         r.serial = nextSerial++;
         r.live = true;
@@ -209,6 +203,19 @@ struct TweenRunner::State
         r.lastStart = 0;
         running.push_back({index, r.generation});
         return index;
+    }
+
+    // As many new records as there are, so new highs of running tweens reach the heap once per
+    // doubling. They go on the free list lowest on top: indices are handed out in the same order
+    // as if each were made when first needed.
+    void MakeRecords()
+    {
+        constexpr std::size_t kFirst = 16;
+        const std::size_t first = records.size();
+        records.resize(first + std::max(kFirst, first));
+        freeList.reserve(records.size());
+        for (std::size_t i = records.size(); i-- > first;)
+            freeList.push_back(static_cast<uint32_t>(i));
     }
 
     Tween Value(Kind kind, GameObject* owner, Values to, float duration)

@@ -8,9 +8,9 @@
 #include "core/unit_kinds.h"
 #include "platform/bitmap.h"
 #include "platform/object.h"
+#include "platform/recycling_allocator.h"
 #include "platform/routine.h"
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,7 +71,7 @@ public:
     bool IsClicked = false;
     std::string UnitDesc;
     float UnitLevelDamage = 0;
-    std::map<GameObject*, int> AttackCounts;
+    RecyclingMap<GameObject*, int> AttackCounts;
 
     // The result of the most recent detection by any unit.
     static std::vector<GameObject*> DetectedEnemies;
