@@ -75,6 +75,7 @@ void BM_FightFrameEnemies(benchmark::State& state)
 }
 BENCHMARK(BM_FightFrameEnemies)
     ->ArgName("enemies")
+    ->Arg(0)
     ->Arg(50)
     ->Arg(100)
     ->Arg(200)
