@@ -14,9 +14,9 @@ inline void ClearEnemyWave(EnemyPool& pool)
 {
     for (EnemyBase* enemy : pool.enemyBases)
     {
-        // What a death or a castle crash would have emptied.
-        enemy->ForgetStatuses();
+        // What a death or a castle crash would have ended; hiding stops the status routines.
         enemy->SetActive(false);
+        enemy->ForgetStatuses();
     }
     pool.enemyBases.clear();
     pool.ClearList();

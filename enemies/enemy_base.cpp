@@ -170,22 +170,10 @@ void EnemyBase::EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* chara
     // Removing it from the unit's detection list comes with the attacks.
     if (EnemyPool::Instance)
         EnemyPool::Instance->onEnemyKilled.Invoke(detectedEnemy);
-    // Its burn routine has just been stopped; stacks left behind would make the next spawn of this
-    // object burn harder.
-    detectedEnemy->_burnStacks = 0;
-
     detectedEnemy->isDead = false;
     detectedEnemy->ForgetStatuses();
     if (Sprite* s = detectedEnemy->SpriteRenderer())
         s->color = Color::White();
-    detectedEnemy->BindStatus(false, characterBase);
-    detectedEnemy->SlowStatus(false, characterBase);
-    detectedEnemy->KnockBackStatus(false, characterBase);
-    detectedEnemy->FreezeStatus(false, characterBase);
-    detectedEnemy->StunStatus(false, characterBase);
-    detectedEnemy->PoisonStatus(false, characterBase);
-    detectedEnemy->BurnStatus(false, characterBase);
-    detectedEnemy->BleedStatus(false, characterBase);
 
     // A castle crash counts as a kill for the quests.
     AddToCounter(Prefs(), SaveKeys::KillEnemyValue, 1);
@@ -200,6 +188,9 @@ void EnemyBase::EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* chara
 
 void EnemyBase::ForgetStatuses()
 {
+    // Its burn routine has been stopped with the others; stacks left behind would make the next
+    // spawn of this object burn harder.
+    _burnStacks = 0;
     statusList.clear();
     for (auto member : {&EnemyBase::IsBind, &EnemyBase::IsSlow, &EnemyBase::IsKnockBack, &EnemyBase::IsFreeze,
                         &EnemyBase::IsStun, &EnemyBase::IsPoison, &EnemyBase::IsBurn, &EnemyBase::IsBleed})
@@ -208,6 +199,8 @@ void EnemyBase::ForgetStatuses()
                         &EnemyBase::AlreadyFreeze, &EnemyBase::AlreadyStun, &EnemyBase::AlreadyPoison,
                         &EnemyBase::AlreadyBurn, &EnemyBase::AlreadyBleed})
         (this->*member).clear();
+    for (bool* flag : {&isBind, &isSlow, &isKnockBack, &isFreeze, &isStun, &isPoison, &isBurn, &isBleed})
+        *flag = false;
 }
 
 Routine EnemyBase::UpdateHpSlider()

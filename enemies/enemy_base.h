@@ -113,8 +113,8 @@ public:
     void ReceiveDamage(EnemyBase* detectEnemy, float damage, CharacterBase* atkUnit, KillReasons reason);
     // The clean-up after a death (with the killing unit) or a castle crash (no unit).
     void EnemyKilledEvents(EnemyBase* detectedEnemy, CharacterBase* characterBase);
-    // Empties the status list and every status record, as the clean-up does: a later spawn of this
-    // object starts with none.
+    // Ends every status and empties its records and the burn's stacks, as the clean-up does (with
+    // the routines already stopped): a later spawn of this object starts with none.
     void ForgetStatuses();
 
     void BindStatus(bool value, CharacterBase* characterBase);
