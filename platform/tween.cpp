@@ -162,6 +162,7 @@ struct TweenRunner::State
     TweenRunner& runner;
     std::deque<Record> records; // records keep their address while callbacks make more
     std::vector<uint32_t> freeList;
+    uint32_t used = 0;          // records below it have been handed out at least once
     std::vector<Entry> running; // top-level records in start order, stale entries included
     uint64_t nextSerial = 1;
 
@@ -183,6 +184,7 @@ struct TweenRunner::State
             MakeRecords();
         index = freeList.back();
         freeList.pop_back();
+        used = std::max(used, index + 1);
         Record& r = records[index];
         r.serial = nextSerial++;
         r.live = true;
@@ -413,7 +415,7 @@ struct TweenRunner::State
     {
         int count = 0;
         const uint64_t before = nextSerial;
-        for (uint32_t i = 0; i < records.size(); ++i)
+        for (uint32_t i = 0; i < used; ++i)
         {
             const Record& r = records[i];
             if (r.live && r.owner == owner && r.serial < before && (!scaleOnly || r.kind == Kind::Scale))
