@@ -212,18 +212,6 @@ void Banner(Painter& p, const Frame& f, const CastleLook& look, float cx, float 
     p.Line(f.P(cx - half - 0.05f, top + 0.01f), f.P(cx + half + 0.05f, top + 0.01f), f.L(0.05f), kInk);
 }
 
-Bitmap CastleBitmap(float above)
-{
-    return Bitmap(int(std::ceil(kCastleWidth * kCastlePixels)),
-                  int(std::ceil((above + kCastleBelow) * kCastlePixels)));
-}
-
-PictureRef MakeCastlePicture(Bitmap bmp, float above)
-{
-    const float pivot = 1 - above * kCastlePixels / float(bmp.Height());
-    return MakePicture(std::move(bmp), kCastlePixels, {0.5f, pivot});
-}
-
 void Foot(Painter& p, const Frame& f, const CastleLook& look)
 {
     PixelRect foot = f.R(-2.3f, kFootTop, 7.3f, -kCastleBelow);
@@ -231,12 +219,13 @@ void Foot(Painter& p, const Frame& f, const CastleLook& look)
     p.Line(f.P(-2.3f, kFootTop), f.P(7.3f, kFootTop), kOutline, kInk);
 }
 
-PictureRef CastleWhole(const Place& place)
+namespace
+{
+void DrawCastle(const Place& place, Bitmap& bmp)
 {
     const CastleLook& look = place.castle;
     const float bottom = -kCastleBelow;
     Frame f{kCastlePixels, kCastleCentre - kCastleWidth / 2, kCastleAbove};
-    Bitmap bmp = CastleBitmap(kCastleAbove);
     Painter p(bmp);
     Merlons(p, f, look, kWallLeft, kWallRight, 0);
     Masonry(p, f, look, kWallLeft, -kMerlonHeight, kWallRight, bottom);
@@ -252,6 +241,26 @@ PictureRef CastleWhole(const Place& place)
         Dice dice(place.seed + 7);
         Moss(p, f, dice, bottom);
     }
-    return MakeCastlePicture(std::move(bmp), kCastleAbove);
+}
+} // namespace
+
+PictureRef CastlePicture(float above, std::function<void(Bitmap&)> draw)
+{
+    const int width = int(std::ceil(kCastleWidth * kCastlePixels));
+    const int height = int(std::ceil((above + kCastleBelow) * kCastlePixels));
+    const float pivot = 1 - above * kCastlePixels / float(height);
+    return MakeDeferredPicture(width, height,
+                               [draw = std::move(draw), width, height]
+                               {
+                                   Bitmap bmp(width, height);
+                                   draw(bmp);
+                                   return bmp;
+                               },
+                               kCastlePixels, {0.5f, pivot});
+}
+
+PictureRef CastleWhole(const Place& place)
+{
+    return CastlePicture(kCastleAbove, [&place](Bitmap& bmp) { DrawCastle(place, bmp); });
 }
 } // namespace Backdrop

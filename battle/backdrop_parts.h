@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Backdrop
@@ -176,8 +177,8 @@ void Gate(Painter& p, const Frame& f, const CastleLook& look, float bottom, bool
 void GateHouse(Painter& p, const Frame& f, const CastleLook& look, float bottom);
 void Banner(Painter& p, const Frame& f, const CastleLook& look, float cx, float length, float tilt = 0);
 void Foot(Painter& p, const Frame& f, const CastleLook& look);
-// A castle picture's bitmap, reaching above pixels over the wall's top edge, and the picture made
-// from it, pivoted on that edge.
-Bitmap CastleBitmap(float above);
-PictureRef MakeCastlePicture(Bitmap bmp, float above);
+// A castle picture reaching `above` units over the wall's top edge, pivoted on that edge, drawn by
+// `draw` into a clear bitmap of its size when first shown (a headless battle never draws it). `draw`
+// may keep references to the places: they live as long as the program.
+PictureRef CastlePicture(float above, std::function<void(Bitmap&)> draw);
 } // namespace Backdrop

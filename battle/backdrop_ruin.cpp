@@ -65,9 +65,8 @@ void Smoke(Bitmap& bmp, const Frame& f, Dice& dice, const std::vector<Vec2>& sou
         }
     bmp.Composite(layer, 0, 0, 0.78f);
 }
-} // namespace
 
-PictureRef CastleFallen(const Place& place)
+void DrawRuin(const Place& place, Bitmap& bmp)
 {
     // Scorched and soot-dark stone.
     CastleLook look = place.castle;
@@ -77,7 +76,6 @@ PictureRef CastleFallen(const Place& place)
     look.window = Color::Hex(0x141218);
     const float bottom = -kCastleBelow;
     Frame f{kCastlePixels, kCastleCentre - kCastleWidth / 2, kRuinAbove};
-    Bitmap bmp = CastleBitmap(kRuinAbove);
     Dice dice(place.seed + 13);
 
     // Broken edges across the masonry, left to right: everything above one is knocked away.
@@ -178,6 +176,11 @@ PictureRef CastleFallen(const Place& place)
     Smoke(bmp, f, dice, fires, kRuinAbove);
     for (size_t i = 0; i < fires.size(); ++i)
         Fire(p, f, fires[i], i < 2 ? 0.42f : 0.3f);
-    return MakeCastlePicture(std::move(bmp), kRuinAbove);
+}
+} // namespace
+
+PictureRef CastleFallen(const Place& place)
+{
+    return CastlePicture(kRuinAbove, [&place](Bitmap& bmp) { DrawRuin(place, bmp); });
 }
 } // namespace Backdrop

@@ -39,7 +39,7 @@ constexpr Vec2 kButtonSize{250, 68};
 constexpr float kDetail = 2;
 
 // The title's ribbon: a band lit from above with its two tails folded behind it.
-PictureRef BannerPicture(Color light, Color dark)
+Bitmap BannerBitmap(Color light, Color dark)
 {
     const float w = kBannerSize.x * kDetail, h = kBannerSize.y * kDetail;
     Bitmap bmp(static_cast<int>(w), static_cast<int>(h));
@@ -64,7 +64,15 @@ PictureRef BannerPicture(Color light, Color dark)
                       Color::White().WithAlpha(0.35f));
     Outline(bmp, 2.5f * kDetail, kPanelInk);
     DropShadow(bmp, {0, 3 * kDetail}, 3 * kDetail, Color::Black().WithAlpha(0.45f));
-    return MakePicture(std::move(bmp), kDetail);
+    return bmp;
+}
+
+// Drawn when first shown: a headless battle never draws its result panels.
+PictureRef BannerPicture(Color light, Color dark)
+{
+    return MakeDeferredPicture(
+        static_cast<int>(kBannerSize.x * kDetail), static_cast<int>(kBannerSize.y * kDetail),
+        [light, dark] { return BannerBitmap(light, dark); }, kDetail);
 }
 
 // The countdown's dial on the continue button.

@@ -12,9 +12,11 @@
 namespace
 {
 // The round badge both switches share; off is grey and struck through, so it reads without colour.
+constexpr int kBadgePixels = 160;
+
 Bitmap SwitchBadge(bool on)
 {
-    Bitmap bmp(160, 160);
+    Bitmap bmp(kBadgePixels, kBadgePixels);
     Painter p(bmp);
     Color top = on ? Color::Hex(0x58c2ec) : Color::Hex(0x7d858f);
     Color bottom = on ? Color::Hex(0x2a6aa8) : Color::Hex(0x474e57);
@@ -30,12 +32,35 @@ void StrikeThrough(Bitmap& bmp)
     p.Line({44, 42}, {116, 114}, 10, Color::Hex(0xff7a66));
 }
 
-PictureRef Finished(Bitmap bmp)
+Bitmap SwitchBitmap(bool isMusic, bool isOn)
 {
+    Bitmap bmp = SwitchBadge(isOn);
+    Painter p(bmp);
+    Color ink = isOn ? Color::White() : Color::Hex(0xd3d7dc);
+    if (isMusic)
+    {
+        // Two beamed eighth notes.
+        p.FillEllipse({62, 108}, {15, 11}, ink);
+        p.FillEllipse({106, 98}, {15, 11}, ink);
+        p.FillRect({70, 46, 7, 62}, ink);
+        p.FillRect({114, 36, 7, 62}, ink);
+        p.FillPolygon({{70, 46}, {121, 34}, {121, 50}, {70, 62}}, ink);
+    }
+    else
+    {
+        // A speaker with its sound waves.
+        p.FillRoundRect({38, 64, 22, 32}, 3, ink);
+        p.FillPolygon({{58, 64}, {84, 42}, {84, 118}, {58, 96}}, ink);
+        p.FillArc({86, 80}, 22, 14, 50, 130, ink);
+        p.FillArc({86, 80}, 38, 30, 45, 135, ink);
+    }
+    if (!isOn)
+        StrikeThrough(bmp);
     DropShadow(bmp, {0, 4}, 3, kPanelInk.WithAlpha(0.55f));
-    return MakePicture(std::move(bmp), 2);
+    return bmp;
 }
 
+// Drawn when first shown: a headless run never draws the switches.
 const PictureRef& SwitchPicture(bool music, bool on)
 {
     static const std::array<PictureRef, 4> pictures = []
@@ -43,30 +68,9 @@ const PictureRef& SwitchPicture(bool music, bool on)
         std::array<PictureRef, 4> made;
         for (int i = 0; i < 4; ++i)
         {
-            bool isMusic = i < 2, isOn = i % 2 == 0;
-            Bitmap bmp = SwitchBadge(isOn);
-            Painter p(bmp);
-            Color ink = isOn ? Color::White() : Color::Hex(0xd3d7dc);
-            if (isMusic)
-            {
-                // Two beamed eighth notes.
-                p.FillEllipse({62, 108}, {15, 11}, ink);
-                p.FillEllipse({106, 98}, {15, 11}, ink);
-                p.FillRect({70, 46, 7, 62}, ink);
-                p.FillRect({114, 36, 7, 62}, ink);
-                p.FillPolygon({{70, 46}, {121, 34}, {121, 50}, {70, 62}}, ink);
-            }
-            else
-            {
-                // A speaker with its sound waves.
-                p.FillRoundRect({38, 64, 22, 32}, 3, ink);
-                p.FillPolygon({{58, 64}, {84, 42}, {84, 118}, {58, 96}}, ink);
-                p.FillArc({86, 80}, 22, 14, 50, 130, ink);
-                p.FillArc({86, 80}, 38, 30, 45, 135, ink);
-            }
-            if (!isOn)
-                StrikeThrough(bmp);
-            made[i] = Finished(std::move(bmp));
+            const bool isMusic = i < 2, isOn = i % 2 == 0;
+            made[i] = MakeDeferredPicture(
+                kBadgePixels, kBadgePixels, [isMusic, isOn] { return SwitchBitmap(isMusic, isOn); }, 2);
         }
         return made;
     }();

@@ -187,15 +187,32 @@ void DrawBody(Painter& p, UnitGroups family, PixelRect r)
     }
 }
 
-Bitmap WeaponBitmap(UnitGroups family, int level)
+// Where a level's weapon lies in its picture: the body, and round it the halo's margin.
+struct WeaponLayout
 {
-    const float scale = LevelScale(level);
-    const Vec2 body = BaseSize(family) * (scale * kPixelsPerUnit);
-    const float step = float(ClampLevel(level) - 2);
+    Vec2 body;
+    float step, glow;
+    int margin, width, height;
+};
+
+WeaponLayout LayoutOf(UnitGroups family, int level)
+{
+    WeaponLayout l;
+    l.body = BaseSize(family) * (LevelScale(level) * kPixelsPerUnit);
+    l.step = float(ClampLevel(level) - 2);
     // The halo spreads further and shines stronger with every level.
-    const float glow = 6 + 3 * step;
-    const int margin = int(std::ceil(glow + kOutlineWidth + 2));
-    const int width = int(std::ceil(body.x)) + 2 * margin, height = int(std::ceil(body.y)) + 2 * margin;
+    l.glow = 6 + 3 * l.step;
+    l.margin = int(std::ceil(l.glow + kOutlineWidth + 2));
+    l.width = int(std::ceil(l.body.x)) + 2 * l.margin;
+    l.height = int(std::ceil(l.body.y)) + 2 * l.margin;
+    return l;
+}
+
+Bitmap WeaponBitmap(UnitGroups family, const WeaponLayout& l)
+{
+    const Vec2 body = l.body;
+    const float step = l.step, glow = l.glow;
+    const int margin = l.margin, width = l.width, height = l.height;
     const PixelRect box{float(margin), float(margin), body.x, body.y};
     const Vec2 centre{width / 2.0f, height / 2.0f};
 
@@ -222,8 +239,14 @@ PictureRef WeaponPicture(UnitGroups family, int boardLevel)
     static std::map<std::pair<UnitGroups, int>, PictureRef> made;
     const int level = ClampLevel(boardLevel);
     PictureRef& picture = made[{family, level}];
+    // Drawn when first shown: a headless fight never draws its shots.
     if (!picture)
-        picture = MakePicture(WeaponBitmap(family, level), kPixelsPerUnit);
+    {
+        const WeaponLayout layout = LayoutOf(family, level);
+        picture = MakeDeferredPicture(
+            layout.width, layout.height, [family, layout] { return WeaponBitmap(family, layout); },
+            kPixelsPerUnit);
+    }
     return picture;
 }
 

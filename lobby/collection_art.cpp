@@ -190,10 +190,14 @@ PictureRef EmptyDeckSlotPicture()
     return picture;
 }
 
+// Drawn when first shown: a headless lobby never draws its strips.
 PictureRef StripPicture(Vec2 size)
 {
-    return Finished(
-        CardBitmap(size, 18, Color::Hex(0x24344a), Color::Hex(0x1a2636), Color::Hex(0x33496a), 2));
+    return MakeDeferredPicture(
+        static_cast<int>(size.x * kDetail), static_cast<int>(size.y * kDetail),
+        [size]
+        { return CardBitmap(size, 18, Color::Hex(0x24344a), Color::Hex(0x1a2636), Color::Hex(0x33496a), 2); },
+        kDetail);
 }
 
 PictureRef SkillBackPicture(UnitGrades grade)

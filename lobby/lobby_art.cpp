@@ -378,8 +378,11 @@ PictureRef LobbyIconPicture(LobbyIcon icon)
     }
     static std::map<LobbyIcon, PictureRef> made;
     PictureRef& picture = made[icon];
+    // Drawn when first shown: a headless lobby never draws its icons.
     if (!picture)
-        picture = MakePicture(DrawIcon(icon), kDetail);
+        picture = MakeDeferredPicture(
+            static_cast<int>(kIconPixels), static_cast<int>(kIconPixels), [icon] { return DrawIcon(icon); },
+            kDetail);
     return picture;
 }
 
@@ -389,15 +392,22 @@ PictureRef StagePicture(int place)
     const int index = place >= 0 && place < 5 ? place : 0;
     if (made[index])
         return made[index];
-    const PlaceLook& look = Looks()[index];
-    Bitmap bmp(static_cast<int>(kPicW), static_cast<int>(kPicH));
-    Sky(bmp, look);
-    Painter p(bmp);
-    SunOrMoon(p, look);
-    Scenery(p, look);
-    Castle(p, look);
-    RoundCorners(bmp, 16 * kDetail);
-    made[index] = MakePicture(std::move(bmp), kDetail);
+    // Drawn when first shown: a headless lobby never draws its stage cards.
+    made[index] = MakeDeferredPicture(
+        static_cast<int>(kPicW), static_cast<int>(kPicH),
+        [index]
+        {
+            const PlaceLook& look = Looks()[index];
+            Bitmap bmp(static_cast<int>(kPicW), static_cast<int>(kPicH));
+            Sky(bmp, look);
+            Painter p(bmp);
+            SunOrMoon(p, look);
+            Scenery(p, look);
+            Castle(p, look);
+            RoundCorners(bmp, 16 * kDetail);
+            return bmp;
+        },
+        kDetail);
     return made[index];
 }
 

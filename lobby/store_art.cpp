@@ -144,11 +144,11 @@ void DrawChest(Painter& painter, ChestLook chest, bool open)
     }
 }
 
-PictureRef Finish(Bitmap bmp)
+Bitmap Finished(Bitmap bmp)
 {
     Outline(bmp, 3, kPanelInk);
     DropShadow(bmp, {0, 4}, 3, kPanelInk.WithAlpha(0.5f));
-    return MakePicture(std::move(bmp), kDetail);
+    return bmp;
 }
 
 void Sparkle(Painter& p, Vec2 at, float size, Color color)
@@ -191,16 +191,23 @@ void DrawParticles(Painter& p, float size)
         Sparkle(p, Vec2{s[0], s[1]} * scale, s[2] * scale, Color::Hex(0xffe27a));
 }
 
-// A square picture of 256 reference pixels, drawn the first time it is asked for.
+// A square picture of 256 reference pixels, made the first time it is asked for and drawn when first
+// shown.
 PictureRef MadeOnce(PictureRef& made, void (*draw)(Painter&, float))
 {
     if (made)
         return made;
     constexpr int kSize = static_cast<int>(256 * kDetail);
-    Bitmap bmp(kSize, kSize);
-    Painter p(bmp);
-    draw(p, kSize);
-    made = MakePicture(std::move(bmp), kDetail);
+    made = MakeDeferredPicture(
+        kSize, kSize,
+        [draw]
+        {
+            Bitmap bmp(kSize, kSize);
+            Painter p(bmp);
+            draw(p, kSize);
+            return bmp;
+        },
+        kDetail);
     return made;
 }
 } // namespace
@@ -211,11 +218,19 @@ PictureRef ChestPicture(ChestLook chest, bool open)
     PictureRef& picture = made[static_cast<size_t>(chest) * 2 + (open ? 1 : 0)];
     if (picture)
         return picture;
-    Bitmap bmp(static_cast<int>(kChestPictureSize.x * kDetail),
-               static_cast<int>(kChestPictureSize.y * kDetail));
-    Painter painter(bmp);
-    DrawChest(painter, chest, open);
-    picture = Finish(std::move(bmp));
+    // Drawn when first shown: a headless store never draws its chests.
+    const int width = static_cast<int>(kChestPictureSize.x * kDetail);
+    const int height = static_cast<int>(kChestPictureSize.y * kDetail);
+    picture = MakeDeferredPicture(
+        width, height,
+        [chest, open, width, height]
+        {
+            Bitmap bmp(width, height);
+            Painter painter(bmp);
+            DrawChest(painter, chest, open);
+            return Finished(std::move(bmp));
+        },
+        kDetail);
     return picture;
 }
 

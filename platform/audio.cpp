@@ -285,10 +285,11 @@ template <class Voices> auto FindVoice(Voices& voices, int id)
 
 int NullAudioDevice::Play(const AudioClip& clip, bool loop, float)
 {
-    if (clip.Samples().empty())
+    // A loop plays until it is stopped: its length is never needed, so it is not made for it.
+    if (loop ? !clip.HasSound() : clip.Samples().empty())
         return -1;
     const int voice = _nextVoice++;
-    _voices.push_back({voice, clip.Length(), loop});
+    _voices.push_back({voice, loop ? 0.0 : clip.Length(), loop});
     return voice;
 }
 

@@ -18,10 +18,13 @@ class AudioClip
 public:
     AudioClip(std::string name, std::vector<int16_t> samples);
     // Made by `make` when its samples are first needed (played, or its length asked): a headless run
-    // never pays for a sound it does not play. `make` must not touch the game's state.
+    // never pays for a sound it does not play, nor for the music it only loops. `make` must not touch
+    // the game's state, and must give a sound.
     static AudioClip Deferred(std::string name, std::function<std::vector<int16_t>()> make);
 
     const std::string& Name() const { return _name; }
+    // Whether it has samples, without making a deferred clip (taken to have them).
+    bool HasSound() const { return _make || !_samples.empty(); }
     const std::vector<int16_t>& Samples() const;
     float Length() const { return static_cast<float>(Samples().size()) / kSampleRate; } // seconds
     uint64_t Id() const { return _id; }
