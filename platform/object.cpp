@@ -229,7 +229,8 @@ void ObjectWorld::Adopt(std::unique_ptr<GameObject> obj)
 {
     obj->_id = _nextId++;
     _order.push_back(obj.get());
-    _updaters.push_back(obj.get());
+    if (!_withoutHandler.contains(typeid(*obj)))
+        _updaters.push_back(obj.get());
     _owned.push_back(std::move(obj));
 }
 
@@ -276,15 +277,22 @@ void ObjectWorld::UpdateAll()
 {
     // Objects created by a handler get their first call next frame.
     const std::size_t count = _updaters.size();
-    bool passedOver = false;
+    bool passedOver = false, learned = false;
     for (std::size_t i = 0; i < count; ++i)
     {
         GameObject* o = _updaters[i];
         if (o->_hasUpdate && o->ActiveInHierarchy())
+        {
             o->Update();
+            if (!o->_hasUpdate)
+                learned = _withoutHandler.insert(typeid(*o)).second || learned;
+        }
         passedOver = passedOver || !o->_hasUpdate;
     }
-    if (passedOver)
+    if (learned)
+        std::erase_if(_updaters, [this](const GameObject* o)
+                      { return !o->_hasUpdate || _withoutHandler.contains(typeid(*o)); });
+    else if (passedOver)
         std::erase_if(_updaters, [](const GameObject* o) { return !o->_hasUpdate; });
 }
 

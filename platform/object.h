@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 class Sprite;
@@ -143,6 +145,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> _owned; // creation order
     std::vector<GameObject*> _order;                 // creation order, mirrors _owned
     std::vector<GameObject*> _updaters;              // creation order, less those found to have no handler
+    // The classes found to have no handler: a hidden object of one is passed over as well, as its
+    // first call would find, and a new one is not listed at all.
+    std::unordered_set<std::type_index> _withoutHandler;
     bool _pendingFree = false;
 };
 

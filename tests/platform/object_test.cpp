@@ -102,14 +102,28 @@ TEST_F(ObjectFixture, ShownStateFollowsEveryChangeOfTheLineAbove)
     EXPECT_TRUE(log.empty());
 }
 
-// The empty base handler is run once; an object with a handler of its own is called every frame.
+// The empty base handler is run once; an object with a handler of its own is called every frame it
+// is shown. Once a class is known to have no handler, its hidden and new objects are passed over
+// too, and that must not reach the objects of a class with one: hidden when the plain class was
+// learnt, or made after it.
 TEST_F(ObjectFixture, ObjectsWithoutAHandlerArePassedOver)
 {
     world.Create<GameObject>("plain");
+    auto* hidden = world.Create<Counter>("hidden", &log);
+    hidden->SetActive(false);
     world.Create<Counter>("counter", &log);
-    for (int i = 0; i < 3; ++i)
+    auto* hiddenPlain = world.Create<GameObject>("hidden plain");
+    hiddenPlain->SetActive(false);
+    log.clear();
+    for (int i = 0; i < 2; ++i)
         world.UpdateAll();
-    EXPECT_EQ(log, (std::vector<std::string>{"counter", "counter", "counter"}));
+    world.Create<GameObject>("later plain");
+    world.Create<Counter>("later", &log);
+    hidden->SetActive(true);
+    hiddenPlain->SetActive(true);
+    log.clear();
+    world.UpdateAll();
+    EXPECT_EQ(log, (std::vector<std::string>{"hidden", "counter", "later"}));
 }
 
 struct TransformCase
