@@ -219,11 +219,11 @@ PictureRef ChestPicture(ChestLook chest, bool open)
     if (picture)
         return picture;
     // Drawn when first shown: a headless store never draws its chests.
-    const int width = static_cast<int>(kChestPictureSize.x * kDetail);
-    const int height = static_cast<int>(kChestPictureSize.y * kDetail);
+    constexpr int width = static_cast<int>(kChestPictureSize.x * kDetail);
+    constexpr int height = static_cast<int>(kChestPictureSize.y * kDetail);
     picture = MakeDeferredPicture(
         width, height,
-        [chest, open, width, height]
+        [chest, open]
         {
             Bitmap bmp(width, height);
             Painter painter(bmp);

@@ -229,7 +229,8 @@ void ObjectWorld::Adopt(std::unique_ptr<GameObject> obj)
 {
     obj->_id = _nextId++;
     _order.push_back(obj.get());
-    if (!_withoutHandler.contains(typeid(*obj)))
+    const GameObject& added = *obj;
+    if (!_withoutHandler.contains(typeid(added)))
         _updaters.push_back(obj.get());
     _owned.push_back(std::move(obj));
 }
