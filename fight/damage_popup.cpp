@@ -131,26 +131,31 @@ DamagePopup::DamagePopup() : GameObject("DamagePopup")
 
 DamagePopup::~DamagePopup() {}
 
-DamageNumber* DamagePopup::FirstFree() const
+DamagePopup::Numbers DamagePopup::FindNumbers(const EnemyBase* enemy) const
 {
-    auto it = std::find_if(_damagePopupList.begin(), _damagePopupList.end(),
-                           [](const DamageNumber* p) { return p->IsFree(); });
-    return it == _damagePopupList.end() ? nullptr : *it;
+    Numbers found;
+    for (DamageNumber* number : _damagePopupList)
+    {
+        if (!found.free && number->IsFree())
+            found.free = number;
+        else if (number->shownOver == enemy && number->ActiveSelf())
+            found.shown = number;
+    }
+    return found;
 }
 
 Routine DamagePopup::DamageTextPopup(EnemyBase* enemyBase, int damage)
 {
     // A number hidden by a newer one is still moved by its own routine, so it is handed out again
     // only once that routine has ended; otherwise the old routine would move and hide the new hit.
-    DamageNumber* popup = FirstFree();
+    const Numbers numbers = FindNumbers(enemyBase);
+    DamageNumber* popup = numbers.free;
     if (!popup || !enemyBase->ActiveInHierarchy())
         co_return;
 
-    // The number still showing this enemy's last hit makes way for this one. Each hit hides the one
-    // before, so at most one is shown over an enemy.
-    for (DamageNumber* shown : _damagePopupList)
-        if (shown->shownOver == enemyBase && shown->ActiveSelf())
-            shown->SetActive(false);
+    // The number still showing this enemy's last hit makes way for this one.
+    if (numbers.shown)
+        numbers.shown->SetActive(false);
 
     const bool boss = enemyBase->EnemyType == EnemyBase::EnemyTypes::Boss;
     Vec3 start = enemyBase->Position() + Vec3{0, boss ? 1.7f : 0.5f, 0};

@@ -47,7 +47,14 @@ public:
     const std::vector<DamageNumber*>& Popups() const { return _damagePopupList; }
 
 private:
-    DamageNumber* FirstFree() const;
+    // The first number free to hand out, and the one still showing this enemy's last hit (each hit
+    // hides the one before, so there is at most one).
+    struct Numbers
+    {
+        DamageNumber* free = nullptr;
+        DamageNumber* shown = nullptr;
+    };
+    Numbers FindNumbers(const EnemyBase* enemy) const;
 
     bool _pooling = false;
     DamageNumber* _damagePopup = nullptr;
